@@ -1,0 +1,7 @@
+#pragma once
+namespace callsim {
+class Player {
+public:
+    static int Main(int argc, char** argv);
+};
+}  // namespace callsim

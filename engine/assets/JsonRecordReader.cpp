@@ -1,0 +1,141 @@
+#include "engine/assets/JsonRecordReader.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+using nlohmann::json;
+
+JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver) : resolver_(std::move(resolver)) {
+    stack_.push_back({&object});
+}
+
+json JsonRecordReader::Parse(std::string_view text) {
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::exception& e) {
+        throw FormatError(e.what());
+    }
+}
+
+const json* JsonRecordReader::Member(std::string_view name) {
+    Frame& frame = stack_.back();
+    if (frame.node->is_array()) {
+        if (frame.index >= frame.node->size()) return nullptr;
+        return &(*frame.node)[frame.index++];
+    }
+    if (!frame.node->is_object()) return nullptr;
+    auto it = frame.node->find(name);
+    return it == frame.node->end() ? nullptr : &*it;
+}
+
+namespace {
+template <class Int>
+void ReadInteger(const json* m, Int& value) {
+    if (!m) return;
+    if (m->is_number_integer()) {
+        if (m->is_number_unsigned()) {
+            const auto u = m->get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) value = static_cast<Int>(u);
+            return;
+        }
+        const auto i = m->get<std::int64_t>();
+        if (i >= std::numeric_limits<Int>::min() && i <= std::numeric_limits<Int>::max()) value = static_cast<Int>(i);
+    } else if (m->is_number_float()) {
+        // 3.0 is a fine 3; 3.5 or 1e30 fit no integer field.
+        const double d = m->get<double>();
+        if (std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::min()) &&
+            d <= static_cast<double>(std::numeric_limits<Int>::max())) {
+            value = static_cast<Int>(d);
+        }
+    }
+}
+
+bool ReadFloats(const json* m, float* out, std::size_t count, const char* const* keys) {
+    if (!m) return false;
+    if (m->is_array() && m->size() >= count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!(*m)[i].is_number()) return false;
+        }
+        for (std::size_t i = 0; i < count; ++i) out[i] = (*m)[i].get<float>();
+        return true;
+    }
+    if (m->is_object()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            auto it = m->find(keys[i]);
+            if (it != m->end() && it->is_number()) out[i] = it->get<float>();
+        }
+        return true;
+    }
+    return false;
+}
+}  // namespace
+
+void JsonRecordReader::Value(std::string_view name, bool& value) {
+    if (const json* m = Member(name); m && m->is_boolean()) value = m->get<bool>();
+}
+void JsonRecordReader::Value(std::string_view name, int& value) { ReadInteger(Member(name), value); }
+void JsonRecordReader::Value(std::string_view name, std::int64_t& value) { ReadInteger(Member(name), value); }
+void JsonRecordReader::Value(std::string_view name, float& value) {
+    if (const json* m = Member(name); m && m->is_number()) value = m->get<float>();
+}
+void JsonRecordReader::Value(std::string_view name, double& value) {
+    if (const json* m = Member(name); m && m->is_number()) value = m->get<double>();
+}
+void JsonRecordReader::Value(std::string_view name, std::string& value) {
+    if (const json* m = Member(name); m && m->is_string()) value = m->get<std::string>();
+}
+void JsonRecordReader::Value(std::string_view name, Vec2& value) {
+    static const char* const keys[] = {"x", "y"};
+    float f[2] = {value.x, value.y};
+    if (ReadFloats(Member(name), f, 2, keys)) value = {f[0], f[1]};
+}
+void JsonRecordReader::Value(std::string_view name, Vec3& value) {
+    static const char* const keys[] = {"x", "y", "z"};
+    const json* m = Member(name);
+    float f[3] = {value.x, value.y, value.z};
+    // [x, y] is a fine position for a flat layout: z stays.
+    if (m && m->is_array() && m->size() == 2) {
+        if (ReadFloats(m, f, 2, keys)) value = {f[0], f[1], value.z};
+        return;
+    }
+    if (ReadFloats(m, f, 3, keys)) value = {f[0], f[1], f[2]};
+}
+void JsonRecordReader::Value(std::string_view name, Color32& value) {
+    const json* m = Member(name);
+    if (!m || !m->is_array() || m->size() < 3 || m->size() > 4) return;
+    int c[4] = {value.r, value.g, value.b, 255};
+    for (std::size_t i = 0; i < m->size(); ++i) {
+        const json& e = (*m)[i];
+        if (!e.is_number_integer() || e.get<std::int64_t>() < 0 || e.get<std::int64_t>() > 255) return;
+        c[i] = e.get<int>();
+    }
+    value = Color32(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
+                    static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
+}
+
+void JsonRecordReader::Reference(std::string_view name, RefSlot& slot) {
+    const json* m = Member(name);
+    if (m && resolver_) resolver_(*m, slot, name);
+}
+
+bool JsonRecordReader::BeginRecord(std::string_view name) {
+    const json* m = Member(name);
+    if (!m || !m->is_object()) return false;
+    stack_.push_back({m});
+    return true;
+}
+
+void JsonRecordReader::EndRecord() { stack_.pop_back(); }
+
+std::optional<std::size_t> JsonRecordReader::BeginArray(std::string_view name, std::size_t) {
+    const json* m = Member(name);
+    if (!m || !m->is_array()) return std::nullopt;
+    stack_.push_back({m});
+    return m->size();
+}
+
+void JsonRecordReader::EndArray() { stack_.pop_back(); }
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "engine/assets/Resources.h"
+
+#include <exception>
+#include <system_error>
+
+#include "engine/core/Error.h"
+#include "engine/log/Log.h"
+
+namespace engine {
+
+Resources::Resources(std::filesystem::path root, Log& log) : root_(std::move(root)), log_(log) {}
+
+bool Resources::IsSafePath(std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
+        path.find('\0') != std::string_view::npos) {
+        return false;
+    }
+    for (const auto& piece : std::filesystem::path(path)) {
+        if (piece == "..") return false;
+    }
+    return true;
+}
+
+Asset* Resources::Load(std::string_view path) {
+    const std::string key(path);
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
+    if (!IsSafePath(path)) return nullptr;
+    for (const auto& [suffix, loader] : loaders_) {
+        const std::filesystem::path file = root_ / (key + suffix);
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        try {
+            std::unique_ptr<Asset> asset = loader(file);
+            if (!asset) return nullptr;
+            asset->SetPath(key);
+            return &Add(key, std::move(asset));
+        } catch (const std::exception& e) {
+            log_.Error("could not load resource '" + key + "': " + DescribeError(e));
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+Asset& Resources::Add(std::string path, std::unique_ptr<Asset> asset) {
+    // Never replace: callers hold the first asset for the rest of the run.
+    if (cache_.contains(path)) throw DuplicateKeyError("a resource is already loaded at '" + path + "'");
+    asset->SetPath(path);
+    auto& slot = cache_[std::move(path)];
+    slot = std::move(asset);
+    return *slot;
+}
+
+void Resources::AddLoader(std::string suffix, Loader loader) { loaders_.emplace_back(std::move(suffix), std::move(loader)); }
+
+}  // namespace engine

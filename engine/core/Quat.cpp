@@ -1,0 +1,63 @@
+#include "engine/core/Quat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace engine {
+
+namespace {
+constexpr float kDeg = std::numbers::pi_v<float> / 180.f;
+
+Quat Axis(float degrees, float ax, float ay, float az) {
+    const float h = degrees * kDeg * 0.5f;
+    const float s = std::sin(h);
+    return {ax * s, ay * s, az * s, std::cos(h)};
+}
+
+float Wrap(float degrees) {
+    float d = std::fmod(degrees, 360.f);
+    if (d < 0) d += 360.f;
+    if (d >= 359.9999f) d = 0;
+    return d;
+}
+}  // namespace
+
+Quat Quat::FromEuler(Vec3 e) {
+    // Applied z first, then x, then y: q = qy * qx * qz.
+    return Axis(e.y, 0, 1, 0) * Axis(e.x, 1, 0, 0) * Axis(e.z, 0, 0, 1);
+}
+
+Vec3 Quat::ToEuler() const {
+    // Inverse of FromEuler's y * x * z order.
+    const float sinX = std::clamp(2.f * (w * x - y * z), -1.f, 1.f);
+    float ex, ey, ez;
+    if (std::abs(sinX) > 0.9999f) {
+        ex = std::asin(sinX);
+        ey = std::atan2(-2.f * (x * z - w * y), 1.f - 2.f * (y * y + z * z));
+        ez = 0;
+    } else {
+        ex = std::asin(sinX);
+        ey = std::atan2(2.f * (x * z + w * y), 1.f - 2.f * (x * x + y * y));
+        ez = std::atan2(2.f * (x * y + w * z), 1.f - 2.f * (x * x + z * z));
+    }
+    return {Wrap(ex / kDeg), Wrap(ey / kDeg), Wrap(ez / kDeg)};
+}
+
+Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+Vec3 Quat::Rotate(Vec3 v) const {
+    const Quat p{v.x, v.y, v.z, 0};
+    const Quat r = *this * p * Inverse();
+    return {r.x, r.y, r.z};
+}
+
+bool Quat::SameAs(const Quat& o, float eps) const {
+    const float dot = x * o.x + y * o.y + z * o.z + w * o.w;
+    return std::abs(std::abs(dot) - 1.f) < eps;
+}
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+// Rotation as a unit quaternion. Euler angles are in degrees, applied z, then x, then y (the usual order for a
+// y-up world), so a rotation about z alone round-trips exactly.
+
+#include "engine/core/Vec3.h"
+
+namespace engine {
+
+struct Quat {
+    float x = 0, y = 0, z = 0, w = 1;
+
+    static constexpr Quat Identity() { return {}; }
+    static Quat FromEuler(Vec3 degrees);
+    static Quat AboutZ(float degrees) { return FromEuler({0, 0, degrees}); }
+
+    Vec3 ToEuler() const;
+    Quat operator*(const Quat& o) const;
+    Vec3 Rotate(Vec3 v) const;
+    Quat Inverse() const { return {-x, -y, -z, w}; }
+    // Same rotation (q and -q are the same rotation), within a small tolerance.
+    bool SameAs(const Quat& o, float eps = 1e-5f) const;
+};
+
+}  // namespace engine

@@ -1,0 +1,140 @@
+#pragma once
+// A scene object: a name, an active flag, a transform (its first component, always there) and components it owns.
+// The runtime owns every scene object (create them with Runtime::CreateSceneObject); the hierarchy lives in the
+// transforms. Active in the hierarchy means active itself with every ancestor active.
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Transform;
+class SceneHost;
+
+class SceneObject final : public Object {
+public:
+    SceneObject(SceneHost& host, std::string name);
+    ~SceneObject() override;
+
+    const std::string& GetName() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
+    Transform& GetTransform() const { return *transform_; }
+    SceneHost& GetHost() const { return host_; }
+
+    bool IsActiveSelf() const { return activeSelf_; }
+    bool IsActiveInHierarchy() const;
+    // Runs creation/enable or disable steps in the subtree whose activity in the hierarchy changes.
+    void SetActive(bool active);
+
+    bool IsKeptAcrossLoads() const { return kept_; }
+    void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
+
+    template <class T, class... Args>
+        requires std::is_base_of_v<Component, T>
+    T& AddComponent(Args&&... args) {
+        auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *component;
+        Attach(std::move(component));
+        return ref;
+    }
+    // Adds an already made component (the template builder's path); returns it.
+    Component& Attach(std::unique_ptr<Component> component);
+
+    // The first component that is a T (or derives from it).
+    template <class T>
+    T* GetComponent() const {
+        for (const auto& c : components_) {
+            if (c->IsAlive()) {
+                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            }
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> found;
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) found.push_back(t);
+        }
+        return found;
+    }
+    // Itself and its subtree in depth-first pre-order, skipping inactive objects unless asked.
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitSubtree(includeInactive, [&](const SceneObject& o) {
+            found = o.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <class T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> found;
+        VisitSubtree(includeInactive, [&](const SceneObject& o) {
+            for (T* t : o.GetComponents<T>()) found.push_back(t);
+            return true;
+        });
+        return found;
+    }
+    // Itself, then its ancestors.
+    template <class T>
+    T* GetComponentInParent() const {
+        for (const SceneObject* o = this; o; o = o->ParentObject()) {
+            if (T* t = o->GetComponent<T>()) return t;
+        }
+        return nullptr;
+    }
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Runs the destroy steps of the subtree at once and detaches it; memory goes at the end of the frame.
+    void DestroyNow();
+    // Removes and destroys one component (not the transform).
+    void DestroyComponentNow(Component& component);
+    // The path from its root: "Root/Child/Leaf".
+    std::string GetPath() const;
+
+private:
+    friend class Transform;
+    SceneObject* ParentObject() const;
+    // Visits pre-order; the visitor returns false to stop.
+    template <class F>
+    bool VisitSubtree(bool includeInactive, F&& visit) const;
+    void PropagateActivation(bool active);
+
+    SceneHost& host_;
+    std::string name_;
+    bool activeSelf_ = true;
+    bool kept_ = false;
+    bool destroyed_ = false;
+    Transform* transform_ = nullptr;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace engine
+
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+template <class F>
+bool SceneObject::VisitSubtree(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !IsActiveInHierarchy()) return true;
+    if (!visit(*this)) return false;
+    const Transform& t = GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i) {
+        const SceneObject& child = t.GetChild(i)->GetSceneObject();
+        if (!includeInactive && !child.IsActiveSelf()) continue;
+        if (!child.VisitSubtree(includeInactive, visit)) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/SceneHost.h"
+#include "engine/core/SceneObject.h"
+
+namespace engine {
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= ChildCount()) return nullptr;
+    return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!parent_) return 0;
+    const auto& siblings = parent_->children_;
+    return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& siblings = parent_->children_;
+    siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    if (index < 0 || index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
+    siblings.insert(siblings.begin() + index, this);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &ancestor) return true;
+    }
+    return false;
+}
+
+Transform& Transform::Root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty() && current) {
+        const auto slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (name.empty() || name == ".") continue;
+        const Transform* next = nullptr;
+        for (const Transform* child : current->children_) {
+            if (child->GetSceneObject().GetName() == name) {
+                next = child;
+                break;
+            }
+        }
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    if (parent == parent_) return;
+    if (parent && parent->IsChildOf(*this)) {
+        GetHost().ReportError("a transform cannot be attached under its own subtree");
+        return;
+    }
+    SceneObject& self = GetSceneObject();
+    const bool wasActive = self.IsActiveInHierarchy();
+    const Vec3 worldPos = GetPosition();
+    const Quat worldRot = GetRotation();
+    const Vec3 worldScale = GetLossyScale();
+
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    } else {
+        GetHost().RootChanged(self, false);
+    }
+    parent_ = parent;
+    if (parent_) {
+        parent_->children_.push_back(this);
+    } else {
+        GetHost().RootChanged(self, true);
+    }
+
+    if (worldPositionStays) {
+        SetPosition(worldPos);
+        SetRotation(worldRot);
+        const Vec3 parentScale = parent_ ? parent_->GetLossyScale() : Vec3::One();
+        localScale_ = worldScale.Divided(parentScale);
+    }
+    const bool isActive = self.IsActiveInHierarchy();
+    if (wasActive != isActive) self.PropagateActivation(isActive);
+}
+
+void Transform::DetachForDestroy() {
+    if (parent_) {
+        auto& siblings = parent_->children_;
+        siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+        parent_ = nullptr;
+    } else {
+        GetHost().RootChanged(GetSceneObject(), false);
+    }
+}
+
+Vec3 Transform::GetPosition() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+
+void Transform::SetPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::GetRotation() const { return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_; }
+
+void Transform::SetRotation(Quat world) {
+    localRotation_ = parent_ ? parent_->GetRotation().Inverse() * world : world;
+}
+
+Vec3 Transform::GetLossyScale() const {
+    return parent_ ? parent_->GetLossyScale().Scaled(localScale_) : localScale_;
+}
+
+Vec3 Transform::TransformPoint(Vec3 local) const {
+    const Vec3 p = GetRotation().Rotate(local.Scaled(GetLossyScale())) + GetPosition();
+    return p;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+    return GetRotation().Inverse().Rotate(world - GetPosition()).Divided(GetLossyScale());
+}
+
+void Transform::Reflect(FieldVisitor& v) {
+    v.Field("localPosition", localPosition_);
+    const Vec3 before = GetLocalEulerAngles();
+    Vec3 euler = before;
+    v.Field("localRotation", euler);
+    // Only a visitor that changed the angles touches the rotation, so reading fields never drifts it.
+    if (!(euler == before)) localRotation_ = Quat::FromEuler(euler);
+    v.Field("localScale", localScale_);
+}
+
+}  // namespace engine

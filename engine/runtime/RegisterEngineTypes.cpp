@@ -1,0 +1,7 @@
+#include "engine/runtime/RegisterEngineTypes.h"
+
+namespace engine {
+
+void RegisterEngineTypes(TypeRegistry&) {}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// The preferences store: a persistent key-value store of integers and texts, kept in one SQLite file.
+// Usage:
+//   engine::PreferencesStore prefs(folder / "preferences.db", log);
+//   prefs.SetInt("volume", 7);
+//   int volume = prefs.GetInt("volume", 10);
+//
+// Durability: every Set/Delete is one SQLite transaction (WAL journal, synchronous=FULL), so once it returns the
+// change survives a killed process or a power loss.
+//
+// Reads come from a cache loaded at open. A write that SQLite refuses (disk full, file removed, I/O error)
+// changes nothing: the key keeps its previous value in the cache and in the file, and one error line says so.
+// The cache never claims a value the file does not hold.
+//
+// A file that is not a valid store (not SQLite, corrupt, a foreign database, unreadable, read-only, a folder,
+// held by another store) is left exactly as it is: one error line names the file and the reason, and the store
+// keeps working in memory only (IsPersistent() false).
+//
+// The file is held exclusively while the store is open, so a second store on the same file (another instance
+// of the player, say) is refused as locked instead of serving a stale cache.
+//
+// Texts are UTF-8 byte strings of any content (quotes, NUL bytes, the empty key); they reach SQLite only as
+// bound parameters. Main-thread object, neither copyable nor movable.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/log/Log.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PreferencesStore {
+public:
+    // Opens or creates the store file (its folder is created if missing, a new file gets owner-only 0600
+    // permissions). Falls back to memory only, with one error line, when the file cannot be used.
+    PreferencesStore(const std::filesystem::path& file, Log& log);
+    // A store that lives in memory only.
+    explicit PreferencesStore(Log& log);
+    ~PreferencesStore();
+
+    PreferencesStore(const PreferencesStore&) = delete;
+    PreferencesStore& operator=(const PreferencesStore&) = delete;
+
+    // The default when the key is absent or holds a text.
+    int GetInt(std::string_view key, int defaultValue = 0) const;
+    // The default when the key is absent or holds an integer.
+    std::string GetString(std::string_view key, std::string_view defaultValue = "") const;
+    // Both replace whatever the key held, integer or text.
+    void SetInt(std::string_view key, int value);
+    void SetString(std::string_view key, std::string_view value);
+    bool HasKey(std::string_view key) const;
+    void DeleteKey(std::string_view key);
+    void DeleteAll();
+
+    bool IsPersistent() const { return db_ != nullptr; }
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    struct DbCloser {
+        void operator()(sqlite3* db) const;
+    };
+    struct StmtFinalizer {
+        void operator()(sqlite3_stmt* stmt) const;
+    };
+    using DbPtr = std::unique_ptr<sqlite3, DbCloser>;
+    using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+    using Value = std::variant<int, std::string>;
+
+    // Each returns an empty string on success, else the reason the file cannot serve as the store.
+    std::string Open();
+    std::string Validate(bool fileWasEmpty);
+    std::string LoadEntries();
+    std::string PrepareStatements();
+
+    // Runs one prepared write (bound with result bindRc) in its own transaction; false, after one error line,
+    // when it did not commit.
+    bool RunWrite(sqlite3_stmt* stmt, int bindRc, std::string_view what);
+
+    std::filesystem::path file_;
+    Log& log_;
+    std::map<std::string, Value, std::less<>> entries_;
+    // The members below are set only while the store is persistent; statements are finalized before the db.
+    DbPtr db_;
+    StmtPtr setInt_;
+    StmtPtr setText_;
+    StmtPtr delete_;
+    StmtPtr deleteAll_;
+};
+
+}  // namespace engine

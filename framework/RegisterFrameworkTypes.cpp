@@ -1,0 +1,7 @@
+#include "framework/RegisterFrameworkTypes.h"
+
+namespace framework {
+
+void RegisterFrameworkTypes(engine::TypeRegistry&) {}
+
+}  // namespace framework

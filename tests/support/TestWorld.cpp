@@ -1,0 +1,82 @@
+#include "TestWorld.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/RegisterAllTypes.h"
+
+namespace {
+std::atomic<int> counter{0};
+}
+
+std::filesystem::path TestWorld::SourceDir() {
+    if (const char* dir = std::getenv("CALLSIM_SOURCE_DIR")) return dir;
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+}
+
+std::filesystem::path TestWorld::NewTempDir(const std::string& tag) {
+    auto dir = std::filesystem::temp_directory_path() /
+               ("callsim-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+engine::RuntimeOptions TestWorld::MakeOptions(TestWorldOptions& options, std::filesystem::path& dataDir) {
+    engine::RuntimeOptions o;
+    o.resourcesDir = options.resourcesDir.empty() ? SourceDir() / "Resources" : options.resourcesDir;
+    dataDir = options.dataDir.empty() ? NewTempDir("data") : options.dataDir;
+    o.dataDir = dataDir;
+    o.frameTime = 1.0 / 60.0;
+    return o;
+}
+
+TestWorld::TestWorld(TestWorldOptions options)
+    : rt(MakeOptions(options, dataDir)), ownsDataDir_(options.dataDir.empty() && !options.keepDataDir) {
+    rt.GetLog().AddSink([this](engine::LogLevel level, const std::string& text) { log.emplace_back(level, text); });
+    callsim::RegisterAllTypes(rt.Types());
+    using namespace std::chrono;
+    rt.GetClock().SetManual(system_clock::time_point(sys_days(year(2026) / 1 / 1)));
+    rt.GetClock().SetUtcOffset(seconds(0));
+    rt.GetRandom().Seed(12345);
+    rt.GetDevice() = engine::Device{};
+}
+
+TestWorld::~TestWorld() {
+    if (ownsDataDir_) {
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+}
+
+void TestWorld::Frames(int count) {
+    for (int i = 0; i < count; ++i) rt.Frame();
+}
+
+void TestWorld::Seconds(double seconds) {
+    const double until = rt.GetTime().UnscaledTime() + seconds - 1e-9;
+    while (rt.GetTime().UnscaledTime() < until) rt.Frame();
+}
+
+std::vector<std::string> TestWorld::Lines(engine::LogLevel level) const {
+    std::vector<std::string> lines;
+    for (const auto& [l, text] : log) {
+        if (l == level) lines.push_back(text);
+    }
+    return lines;
+}
+
+std::vector<std::string> TestWorld::AllLines() const {
+    std::vector<std::string> lines;
+    for (const auto& [l, text] : log) lines.push_back(engine::Log::Format(l, text));
+    return lines;
+}
+
+bool TestWorld::LogContains(const std::string& text) const {
+    for (const auto& [l, line] : log) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}

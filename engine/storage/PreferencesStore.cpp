@@ -17,7 +17,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Marks the file as ours in the SQLite header, so a foreign database is told apart before anything is written.
+// Marks the file as ours in the SQLite header, so a foreign database is told apart before anything is
+// written.
 constexpr int kApplicationId = 0x43505246;
 constexpr int kSchemaVersion = 1;
 enum Kind { kIntKind = 0, kTextKind = 1 };
@@ -53,7 +54,9 @@ std::string Printable(std::string_view text, size_t limit = 80) {
     return out;
 }
 
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
+std::string ErrnoText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
 
 // Why SQLite refused, in words a player can act on, followed by SQLite's own message.
 std::string SqliteReason(sqlite3* db, int rc) {
@@ -89,7 +92,9 @@ void SyncFolder(const fs::path& folder) {
 }
 
 // Runs SQL that takes no parameters (pragmas, transaction control); 0 on success, else the SQLite code.
-int Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int Exec(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // The single integer a pragma such as application_id answers with.
 bool QueryInt(sqlite3* db, const char* sql, int& out, int& rc) {
@@ -122,9 +127,13 @@ int BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 
 }  // namespace
 
-void PreferencesStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void PreferencesStore::DbCloser::operator()(sqlite3* db) const {
+    sqlite3_close_v2(db);
+}
 
-void PreferencesStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const { sqlite3_finalize(stmt); }
+void PreferencesStore::StmtFinalizer::operator()(sqlite3_stmt* stmt) const {
+    sqlite3_finalize(stmt);
+}
 
 PreferencesStore::PreferencesStore(Log& log) : log_(log) {}
 
@@ -155,7 +164,8 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
         entries_.clear();
         for (const auto& sidecar : newSidecars) {
             std::error_code ec;
-            if (fs::is_regular_file(fs::symlink_status(sidecar, ec)) && fs::file_size(sidecar, ec) == 0 && !ec) {
+            if (fs::is_regular_file(fs::symlink_status(sidecar, ec)) && fs::file_size(sidecar, ec) == 0 &&
+                !ec) {
                 fs::remove(sidecar, ec);
             }
         }
@@ -169,36 +179,39 @@ PreferencesStore::~PreferencesStore() = default;
 std::string PreferencesStore::Open() {
     std::error_code ec;
     const fs::file_status status = fs::status(file_, ec);
-    bool fileWasEmpty = false;
     if (status.type() == fs::file_type::not_found) {
         const fs::path folder = file_.parent_path();
+        // The folders about to be made, deepest first: each one's entry is flushed in its parent below.
+        std::vector<fs::path> missing;
+        for (fs::path p = folder; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+            missing.push_back(p);
+            if (p == p.parent_path()) {
+                break;
+            }
+        }
         if (!folder.empty()) {
             fs::create_directories(folder, ec);
             if (ec) {
                 return "its folder cannot be created: " + ec.message();
             }
         }
-        // Created here rather than by SQLite so it is owner-only from the first byte; SQLite gives its journal
-        // files the same mode.
+        for (const auto& created : missing) {
+            SyncFolder(created.parent_path());
+        }
+        // Created here rather than by SQLite so it is owner-only from the first byte; SQLite gives its
+        // journal files the same mode.
         const int fd = ::open(file_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             return "it cannot be created: " + ErrnoText(errno);
         }
         ::close(fd);
         SyncFolder(folder);
-        fileWasEmpty = true;
     } else if (ec) {
         return "it cannot be examined: " + ec.message();
     } else if (status.type() == fs::file_type::directory) {
         return "it is a folder, not a file";
     } else if (status.type() != fs::file_type::regular) {
         return "it is not a regular file";
-    } else {
-        const auto size = fs::file_size(file_, ec);
-        if (ec) {
-            return "it cannot be examined: " + ec.message();
-        }
-        fileWasEmpty = size == 0;
     }
 
     // SQLite here reads "file:" names as URIs; an absolute path never starts that way.
@@ -215,7 +228,7 @@ std::string PreferencesStore::Open() {
     }
     sqlite3_extended_result_codes(db_.get(), 1);
 
-    if (std::string reason = Validate(fileWasEmpty); !reason.empty()) {
+    if (std::string reason = Validate(); !reason.empty()) {
         return reason;
     }
     if (std::string reason = LoadEntries(); !reason.empty()) {
@@ -224,7 +237,7 @@ std::string PreferencesStore::Open() {
     return PrepareStatements();
 }
 
-std::string PreferencesStore::Validate(bool fileWasEmpty) {
+std::string PreferencesStore::Validate() {
     sqlite3* db = db_.get();
     // Until the file is known to be ours, closing must not checkpoint a foreign WAL into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -257,9 +270,12 @@ std::string PreferencesStore::Validate(bool fileWasEmpty) {
     }
     checkOwner.reset();
 
+    // Counted after quick_check, which has rolled back any transaction a crash interrupted.
+    int pages = 0;
     int applicationId = 0;
     int version = 0;
-    if (!QueryInt(db, "PRAGMA application_id", applicationId, rc) ||
+    if (!QueryInt(db, "PRAGMA page_count", pages, rc) ||
+        !QueryInt(db, "PRAGMA application_id", applicationId, rc) ||
         !QueryInt(db, "PRAGMA user_version", version, rc)) {
         return SqliteReason(db, rc);
     }
@@ -273,8 +289,8 @@ std::string PreferencesStore::Validate(bool fileWasEmpty) {
     bool schemaMatches = true;
     while ((rc = sqlite3_step(schema)) == SQLITE_ROW) {
         ++objects;
-        schemaMatches = schemaMatches && ColumnText(schema, 0) == "table" && ColumnText(schema, 1) == "entries" &&
-                        ColumnText(schema, 2) == kCreateTable;
+        schemaMatches = schemaMatches && ColumnText(schema, 0) == "table" &&
+                        ColumnText(schema, 1) == "entries" && ColumnText(schema, 2) == kCreateTable;
     }
     if (rc != SQLITE_DONE) {
         return SqliteReason(db, rc);
@@ -282,7 +298,7 @@ std::string PreferencesStore::Validate(bool fileWasEmpty) {
     schemaOwner.reset();
 
     // Only a file with nothing in it becomes a new store; any other database is someone else's.
-    const bool isNew = fileWasEmpty && objects == 0 && applicationId == 0 && version == 0;
+    const bool isNew = pages == 0;
     if (!isNew) {
         if (applicationId != kApplicationId) {
             return "it is a database of another program, not a preferences store";
@@ -300,10 +316,10 @@ std::string PreferencesStore::Validate(bool fileWasEmpty) {
         return SqliteReason(db, rc);
     }
     if (isNew) {
-        // Built in one rollback-journal transaction before WAL is on: a crash leaves either an empty file or a
-        // complete store, never a marked file without its table.
-        const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA application_id = " +
-                                 std::to_string(kApplicationId) +
+        // Built in one rollback-journal transaction before WAL is on: a crash leaves either an empty file or
+        // a complete store, never a marked file without its table.
+        const std::string init = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                                 "; PRAGMA application_id = " + std::to_string(kApplicationId) +
                                  "; PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT";
         rc = Exec(db, init.c_str());
         if (rc != SQLITE_OK) {
@@ -338,7 +354,8 @@ std::string PreferencesStore::Validate(bool fileWasEmpty) {
 std::string PreferencesStore::LoadEntries() {
     sqlite3* db = db_.get();
     sqlite3_stmt* raw = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM entries", -1, &raw, nullptr);
+    int rc =
+        sqlite3_prepare_v2(db, "SELECT key, kind, int_value, text_value FROM entries", -1, &raw, nullptr);
     if (rc != SQLITE_OK) {
         return SqliteReason(db, rc);
     }
@@ -346,7 +363,8 @@ std::string PreferencesStore::LoadEntries() {
     while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
         std::string key = ColumnText(raw, 0);
         const int kind = sqlite3_column_int(raw, 1);
-        // The table's checks make these hold; a file edited with the checks off is refused, not guessed at.
+        // The table's checks (which quick_check verified) make these hold; should one slip through, the file
+        // is refused rather than guessed at.
         if (kind == kIntKind && sqlite3_column_type(raw, 2) == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_column_int64(raw, 2);
             if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
@@ -410,8 +428,8 @@ bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, int bindRc, std::string_view
     if (sqlite3_get_autocommit(db) == 0) {
         Exec(db, "ROLLBACK");
     }
-    log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\": could not " + std::string(what) +
-               ": " + reason + ". The stored value is unchanged.");
+    log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\": could not " +
+               std::string(what) + ": " + reason + ". The stored value is unchanged.");
     return false;
 }
 
@@ -468,7 +486,9 @@ void PreferencesStore::SetString(std::string_view key, std::string_view value) {
     }
 }
 
-bool PreferencesStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+bool PreferencesStore::HasKey(std::string_view key) const {
+    return entries_.find(key) != entries_.end();
+}
 
 void PreferencesStore::DeleteKey(std::string_view key) {
     const auto it = entries_.find(key);

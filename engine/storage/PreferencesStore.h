@@ -5,16 +5,16 @@
 //   prefs.SetInt("volume", 7);
 //   int volume = prefs.GetInt("volume", 10);
 //
-// Durability: every Set/Delete is one SQLite transaction (WAL journal, synchronous=FULL), so once it returns the
-// change survives a killed process or a power loss.
+// Durability: every Set/Delete is one SQLite transaction (WAL journal, synchronous=FULL), so once it returns
+// the change survives a killed process or a power loss.
 //
 // Reads come from a cache loaded at open. A write that SQLite refuses (disk full, file removed, I/O error)
 // changes nothing: the key keeps its previous value in the cache and in the file, and one error line says so.
 // The cache never claims a value the file does not hold.
 //
 // A file that is not a valid store (not SQLite, corrupt, a foreign database, unreadable, read-only, a folder,
-// held by another store) is left exactly as it is: one error line names the file and the reason, and the store
-// keeps working in memory only (IsPersistent() false).
+// held by another store) is left exactly as it is: one error line names the file and the reason, and the
+// store keeps working in memory only (IsPersistent() false).
 //
 // The file is held exclusively while the store is open, so a second store on the same file (another instance
 // of the player, say) is refused as locked instead of serving a stale cache.
@@ -37,7 +37,7 @@ struct sqlite3_stmt;
 namespace engine {
 
 class PreferencesStore {
-public:
+  public:
     // Opens or creates the store file (its folder is created if missing, a new file gets owner-only 0600
     // permissions). Falls back to memory only, with one error line, when the file cannot be used.
     PreferencesStore(const std::filesystem::path& file, Log& log);
@@ -62,7 +62,7 @@ public:
     bool IsPersistent() const { return db_ != nullptr; }
     const std::filesystem::path& File() const { return file_; }
 
-private:
+  private:
     struct DbCloser {
         void operator()(sqlite3* db) const;
     };
@@ -75,7 +75,7 @@ private:
 
     // Each returns an empty string on success, else the reason the file cannot serve as the store.
     std::string Open();
-    std::string Validate(bool fileWasEmpty);
+    std::string Validate();
     std::string LoadEntries();
     std::string PrepareStatements();
 

@@ -35,11 +35,12 @@ using ::testing::IsEmpty;
 
 // A fresh folder under the system temp folder, removed with everything in it.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() / ("prefs-test-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(counter++) + "-" + std::to_string(std::random_device{}()));
+        path_ = fs::temp_directory_path() /
+                ("prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                 std::to_string(std::random_device{}()));
         fs::create_directories(path_);
     }
     ~TempFolder() {
@@ -51,7 +52,7 @@ public:
 
     const fs::path& Path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -123,7 +124,7 @@ std::string IntegrityCheck(const fs::path& file) {
 
 // The same behaviour is expected from a memory store and a file store; the file store also restarts.
 class PreferencesStoreBehaviour : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override { Reopen(); }
     void TearDown() override {
         store_.reset();
@@ -285,7 +286,8 @@ const RefusalCase kRefusalCases[] = {
          WriteBytes(file, bytes);
      },
      "not a preferences store"},
-    {"ShortTextFile", [](const fs::path& file) { WriteBytes(file, "volume=7\n"); }, "not a preferences store"},
+    {"ShortTextFile", [](const fs::path& file) { WriteBytes(file, "volume=7\n"); },
+     "not a preferences store"},
     {"TruncatedStore",
      [](const fs::path& file) {
          WriteStore(file);
@@ -298,16 +300,19 @@ const RefusalCase kRefusalCases[] = {
          WriteBytes(file / "inside.txt", "keep me");
      },
      "folder"},
-    {"NoReadPermission", [](const fs::path& file) { WriteStore(file); }, "cannot be opened", fs::perms::owner_write},
+    {"NoReadPermission", [](const fs::path& file) { WriteStore(file); }, "cannot be opened",
+     fs::perms::owner_write},
     {"ReadOnly", [](const fs::path& file) { WriteStore(file); }, "read-only", fs::perms::owner_read},
     {"ForeignDatabase",
      [](const fs::path& file) {
-         ExecRaw(file, "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ada', 10)");
+         ExecRaw(file,
+                 "CREATE TABLE scores(name TEXT, points INTEGER); INSERT INTO scores VALUES('ada', 10)");
      },
      "another program"},
     {"ForeignTableNamedEntries",
      [](const fs::path& file) {
-         ExecRaw(file, "CREATE TABLE entries(key TEXT PRIMARY KEY, value); INSERT INTO entries VALUES('a', 1)");
+         ExecRaw(file,
+                 "CREATE TABLE entries(key TEXT PRIMARY KEY, value); INSERT INTO entries VALUES('a', 1)");
      },
      "another program"},
     {"StoreWithAnExtraTable",
@@ -316,6 +321,14 @@ const RefusalCase kRefusalCases[] = {
          ExecRaw(file, "PRAGMA journal_mode = DELETE; CREATE TABLE extra(x)");
      },
      "not those of a preferences store"},
+    {"StoreWithAnEntryOutOfRange",
+     [](const fs::path& file) {
+         WriteStore(file);
+         ExecRaw(file,
+                 "PRAGMA journal_mode = DELETE; PRAGMA ignore_check_constraints = ON; "
+                 "UPDATE entries SET kind = 0, int_value = 1 << 40, text_value = NULL WHERE key = 'key2'");
+     },
+     "damaged: CHECK constraint failed"},
     {"StoreOfAnUnknownVersion",
      [](const fs::path& file) {
          WriteStore(file);
@@ -324,7 +337,9 @@ const RefusalCase kRefusalCases[] = {
      "unknown version (99)"},
 };
 
-void PrintTo(const RefusalCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PreferencesStoreRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
@@ -389,9 +404,45 @@ TEST(PreferencesStore, ASecondStoreOnTheSameFileIsRefusedAsLocked) {
     EXPECT_EQ(log.lines.size(), 1u);
 }
 
+// A first start killed while setting the file up leaves pages and a journal behind; SQLite rolls that back to
+// an empty file, which the next start must take as new rather than refuse as foreign.
+TEST(PreferencesStore, AcceptsAFileWhoseFirstSetUpWasInterrupted) {
+    TempFolder folder;
+    const fs::path file = folder.Path() / "prefs.db";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        // A tiny cache forces the uncommitted pages out to the file before the kill.
+        sqlite3_exec(
+            db,
+            "PRAGMA cache_size = 1; BEGIN; CREATE TABLE entries(x); WITH RECURSIVE n(i) AS (SELECT 1 UNION "
+            "ALL SELECT i + 1 FROM n WHERE i < 200) INSERT INTO entries SELECT randomblob(1000) FROM n",
+            nullptr, nullptr, nullptr);
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_GT(fs::file_size(file), 0u);
+    ASSERT_TRUE(fs::exists(folder.Path() / "prefs.db-journal"));
+
+    CapturedLog log;
+    {
+        PreferencesStore store(file, log.log);
+        EXPECT_TRUE(store.IsPersistent());
+        store.SetInt("a", 1);
+    }
+    PreferencesStore reopened(file, log.log);
+    EXPECT_EQ(reopened.GetInt("a"), 1);
+    EXPECT_THAT(log.lines, IsEmpty());
+}
+
 // Lowers the file size limit for this process while alive, so writes past `bytes` fail like a full disk.
 class FileSizeLimit {
-public:
+  public:
     explicit FileSizeLimit(rlim_t bytes) {
         previousHandler_ = ::signal(SIGXFSZ, SIG_IGN);
         ::getrlimit(RLIMIT_FSIZE, &previous_);
@@ -406,7 +457,7 @@ public:
     FileSizeLimit(const FileSizeLimit&) = delete;
     FileSizeLimit& operator=(const FileSizeLimit&) = delete;
 
-private:
+  private:
     rlimit previous_{};
     sighandler_t previousHandler_ = nullptr;
 };
@@ -519,7 +570,8 @@ TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
             acknowledged += static_cast<int>(n);
         }
         // Land the kill anywhere in the write cycle, not just right after an acknowledgement.
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -545,8 +597,9 @@ TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
             }
             // The write in flight at the kill may or may not have landed; nothing after it can have.
             if (store.HasKey(keyOf(acknowledged))) {
-                EXPECT_TRUE(acknowledged % 2 == 0 ? store.GetInt(keyOf(acknowledged), -1) == acknowledged
-                                                  : store.GetString(keyOf(acknowledged)) == textOf(acknowledged));
+                EXPECT_TRUE(acknowledged % 2 == 0
+                                ? store.GetInt(keyOf(acknowledged), -1) == acknowledged
+                                : store.GetString(keyOf(acknowledged)) == textOf(acknowledged));
             }
             EXPECT_FALSE(store.HasKey(keyOf(acknowledged + 1)));
         }

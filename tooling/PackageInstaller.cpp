@@ -1,0 +1,192 @@
+#include "tooling/PackageInstaller.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "engine/core/Error.h"
+#include "engine/runtime/Runtime.h"
+#include "tooling/SafePath.h"
+#include "tooling/ZipExtractor.h"
+
+namespace fs = std::filesystem;
+
+namespace TSDK {
+
+namespace {
+
+// File-system failures reach the task's owner as the IoError they are.
+std::exception_ptr AsIoError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const fs::filesystem_error& e) {
+        return std::make_exception_ptr(engine::IoError(e.what()));
+    } catch (...) {
+        return std::current_exception();
+    }
+}
+
+// The first package file under `folder`, by path order, so that the same archive always picks the same one.
+std::optional<fs::path> FindAssetPackage(const fs::path& folder) {
+    std::optional<fs::path> first;
+    for (const auto& item : fs::recursive_directory_iterator(folder)) {
+        if (!item.is_regular_file() || item.is_symlink())
+            continue;
+        if (!item.path().filename().string().ends_with(PackageInstaller::kAssetPackageExtension))
+            continue;
+        if (!first || item.path() < *first)
+            first = item.path();
+    }
+    return first;
+}
+
+// The top-level folders are taken by name order: the first is the archive's root folder.
+std::optional<std::string> FirstTopLevelFolder(const fs::path& folder) {
+    std::optional<std::string> first;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        if (!fs::is_directory(item.symlink_status()))
+            continue;
+        const std::string name = item.path().filename().string();
+        if (!first || name < *first)
+            first = name;
+    }
+    return first;
+}
+
+std::string ImportEntryText(const std::string& entry) {
+    return "the import entry \"" + entry + "\"";
+}
+
+fs::path ImportSource(const fs::path& rootFolder, const std::string& entry) {
+    const auto relative = SafePath::Relative(entry);
+    if (!relative)
+        throw engine::IoError(ImportEntryText(entry) + " leads outside the archive's root folder");
+    const fs::path source = rootFolder / *relative;
+    SafePath::RequireInside(rootFolder, source, ImportEntryText(entry), true);
+    SafePath::RequireNoLink(source, ImportEntryText(entry));
+    return source;
+}
+
+// The data folder's child named by the entry's last piece. The piece must name a folder of its own: an empty
+// one ("Tools/"), "." or ".." would copy over the data folder itself or beside it.
+fs::path ImportTarget(const std::string& entry) {
+    const std::string piece = entry.substr(entry.rfind('/') + 1);
+    if (piece.empty() || piece == "." || piece == ".." || piece.find('\\') != std::string::npos) {
+        throw engine::IoError(ImportEntryText(entry) + " names no folder to copy into the data folder");
+    }
+    const fs::path dataFolder = engine::Runtime::Current().Options().dataDir;
+    if (dataFolder.empty())
+        throw engine::IoError("the app has no data folder to copy " + entry + " into");
+    const fs::path target = dataFolder / piece;
+    SafePath::RequireInside(dataFolder, target, "the copy target of " + ImportEntryText(entry));
+    return target;
+}
+
+}  // namespace
+
+struct PackageInstaller::Import {
+    PackageTask task;
+    std::vector<std::string> entries;
+    fs::path rootFolder;
+    std::size_t next = 0;
+    std::size_t copied = 0;
+};
+
+PackageTask PackageInstaller::UnzipAndInstall(const std::string& zipPath,
+                                              const std::vector<std::string>& zipDirectoriesToImport) {
+    PackageTask task;
+    std::optional<bool> result;
+    std::optional<std::string> root;
+    fs::path extractFolder;
+    try {
+        const fs::path zip(zipPath);
+        extractFolder = zip.parent_path() / ("Extract-" + zip.filename().string());
+        fs::create_directories(extractFolder);
+        ZipExtractor::ExtractAll(zip, extractFolder);
+        if (const auto package = FindAssetPackage(extractFolder)) {
+            InstallAssetPackage(fs::absolute(*package).string());
+            result = true;
+        } else if (zipDirectoriesToImport.empty() || !(root = FirstTopLevelFolder(extractFolder))) {
+            result = false;
+        }
+    } catch (...) {
+        task.Fault(AsIoError(std::current_exception()));
+        return task;
+    }
+    if (result) {
+        task.Finish(*result);
+        return task;
+    }
+    RunImport(
+        std::make_shared<Import>(Import{task, zipDirectoriesToImport, fs::absolute(extractFolder) / *root}));
+    return task;
+}
+
+void PackageInstaller::RunImport(const std::shared_ptr<Import>& import) {
+    try {
+        while (import->next < import->entries.size()) {
+            const std::string& entry = import->entries[import->next++];
+            const fs::path source = ImportSource(import->rootFolder, entry);
+            if (!fs::is_directory(source))
+                continue;  // not in this archive: the task will end false
+            Copy(source.string(), ImportTarget(entry).string());
+            ++import->copied;
+            engine::Runtime::Current().GetMainThreadQueue().Post([import] { RunImport(import); });
+            return;
+        }
+    } catch (...) {
+        import->task.Fault(AsIoError(std::current_exception()));
+        return;
+    }
+    // Outside the try: what a completion callback throws is not the task's failure.
+    import->task.Finish(import->copied == import->entries.size());
+}
+
+void PackageInstaller::InstallAssetPackage(const std::string&) {}
+
+void PackageInstaller::Copy(const std::string& sourceDirectory, const std::string& targetDirectory) {
+    const fs::path source(sourceDirectory);
+    const fs::path target(targetDirectory);
+    try {
+        if (!fs::is_directory(source))
+            throw engine::IoError("cannot copy " + sourceDirectory + ": no such folder");
+        const fs::path inSource = fs::weakly_canonical(fs::absolute(target))
+                                      .lexically_relative(fs::weakly_canonical(fs::absolute(source)));
+        if (!inSource.empty() && *inSource.begin() != "..") {
+            throw engine::ArgumentError("cannot copy " + sourceDirectory + " into itself (" +
+                                        targetDirectory + ")");
+        }
+        CopyAll(source, target);
+    } catch (const fs::filesystem_error& e) {
+        throw engine::IoError(e.what());
+    }
+}
+
+void PackageInstaller::CopyAll(const fs::path& source, const fs::path& target) {
+    fs::create_directories(target);
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (const auto& item : fs::directory_iterator(source)) {
+        const fs::file_status status = item.symlink_status();
+        if (fs::is_regular_file(status)) {
+            files.push_back(item.path());
+        } else if (fs::is_directory(status)) {
+            folders.push_back(item.path());
+        } else {
+            // A link could pull in files from anywhere, and a pipe or device has no content to copy.
+            throw engine::IoError("cannot copy " + item.path().string() + ": not a plain file or folder");
+        }
+    }
+    for (const fs::path& file : files) {
+        const fs::path to = target / file.filename();
+        SafePath::RequireNoLink(to, "the copy target");
+        fs::copy_file(file, to, fs::copy_options::overwrite_existing);
+    }
+    for (const fs::path& folder : folders) {
+        const fs::path to = target / folder.filename();
+        SafePath::RequireNoLink(to, "the copy target");
+        CopyAll(folder, to);
+    }
+}
+
+}  // namespace TSDK

@@ -1,4 +1,171 @@
 #include "app/Player.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <optional>
+
+#include "app/CommandLine.h"
+#include "app/Driver.h"
+#include "app/RegisterAllTypes.h"
+#include "engine/core/Error.h"
+#include "engine/runtime/Runtime.h"
+
 namespace callsim {
-int Player::Main(int, char**) { return 0; }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kUsageHint =
+    "Usage: callsim [options]; 'callsim --help' lists the options and commands.";
+
+void WriteHelp(std::ostream& out) {
+    out << "Usage: callsim [options]\n"
+           "Runs the call-simulation app. Headless, it loads the first scene and then runs driver commands,\n"
+           "one a line, from --script FILE or standard input; no frame runs until a command asks for one.\n"
+           "The windowed mode is not built yet: without --headless the player runs headless too.\n\n"
+           "Options:\n"
+        << CommandLine::OptionsHelp()
+        << "\nDriver commands ('#' starts a comment; \"double quotes\" keep blanks in one word):\n";
+    // The list comes from a real driver, so commands added to it show up here too.
+    engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = {}, .dataDir = {}});
+    Driver driver(runtime, out);
+    for (const std::string& line : driver.HelpLines())
+        out << line << '\n';
+    out << "\nDebug-log lines print as \"[info] TEXT\", \"[warning] TEXT\" or \"[error] TEXT\";\n"
+           "the driver's replies start with \"> \"; a command that fails prints one \"> error: ...\" line.\n"
+           "Exit codes: 0 done, 1 the first scene could not be loaded, 2 bad command line.\n";
+}
+
+// Why the scene is not there, for the one error line: a missing file, or a file that did not load (the
+// runtime has already logged why).
+std::string SceneProblem(const std::string& scene, const fs::path& resourcesDir) {
+    if (!engine::Resources::IsSafePath(scene)) {
+        return "no scene '" + scene + "': a scene name is a path inside " +
+               (resourcesDir / "Scenes").string();
+    }
+    const fs::path file = resourcesDir / "Scenes" / (scene + ".scene.json");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) {
+        return "no scene '" + scene + "': there is no " + file.string();
+    }
+    return "scene '" + scene + "' could not be loaded from " + file.string();
+}
+
+int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
+                std::istream& commands, std::ostream& out, std::ostream& err) {
+    engine::Runtime runtime(engine::RuntimeOptions{
+        .resourcesDir = resourcesDir, .dataDir = dataDir, .frameTime = options.frameTime});
+    // From here on every debug-log line is printed, the start-up hooks' and the scene's creation steps' too.
+    Driver driver(runtime, out);
+    RegisterAllTypes(runtime.Types());
+    if (options.seed)
+        runtime.GetRandom().Seed(*options.seed);
+    if (options.clock) {
+        runtime.GetClock().SetManual(*options.clock);
+        runtime.GetClock().SetUtcOffset(options.utcOffset);
+    }
+    runtime.RunStartupHooks();
+    try {
+        runtime.LoadScene(options.scene);
+    } catch (const engine::MissingResourceError&) {
+        out.flush();
+        err << "callsim: error: " << SceneProblem(options.scene, resourcesDir) << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "callsim: error: scene '" << options.scene
+            << "' could not be loaded: " << engine::DescribeError(e) << '\n';
+        return 1;
+    }
+    out.flush();
+    driver.Run(commands);
+    // The scene ends while the driver still prints, so what its destroy steps log is seen too.
+    const auto roots = runtime.Roots();
+    for (engine::SceneObject* root : roots) {
+        if (root->IsAlive())
+            runtime.DestroyNow(*root);
+    }
+    out.flush();
+    return 0;
+}
+
+}  // namespace
+
+int Player::Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    std::error_code ec;
+    fs::path executable = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argc > 0)
+        executable = fs::absolute(argv[0], ec);
+    return Run(args, executable.parent_path(), std::cin, std::cout, std::cerr);
+}
+
+int Player::Run(const std::vector<std::string>& args, const fs::path& executableDir, std::istream& in,
+                std::ostream& out, std::ostream& err) {
+    PlayerOptions options;
+    try {
+        options = CommandLine::Parse(args);
+    } catch (const engine::ArgumentError& e) {
+        err << "callsim: error: " << e.what() << '\n' << kUsageHint << '\n';
+        return 2;
+    }
+    try {
+        if (options.help) {
+            WriteHelp(out);
+            return 0;
+        }
+        const bool resourcesGiven = !options.resourcesDir.empty();
+        const fs::path resourcesDir = resourcesGiven ? options.resourcesDir : executableDir / "Resources";
+        std::error_code ec;
+        if (!fs::is_directory(resourcesDir, ec)) {
+            err << "callsim: error: there is no resources folder " << resourcesDir.string() << '\n';
+            if (resourcesGiven)
+                err << kUsageHint << '\n';
+            return resourcesGiven ? 2 : 1;
+        }
+        std::ifstream scriptFile;
+        if (options.script) {
+            if (!fs::is_directory(*options.script, ec))
+                scriptFile.open(*options.script);
+            if (!scriptFile) {
+                err << "callsim: error: cannot read the script " << options.script->string() << '\n'
+                    << kUsageHint << '\n';
+                return 2;
+            }
+        }
+        fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
+        if (dataDir.empty())
+            err << "callsim: no home folder; the preferences store is kept in memory only\n";
+        if (!options.headless) {
+            err << "callsim: the windowed mode is not built yet; running headless with commands from "
+                << (options.script ? options.script->string() : "standard input") << '\n';
+        }
+        return RunHeadless(options, resourcesDir, dataDir, options.script ? scriptFile : in, out, err);
+    } catch (const std::exception& e) {
+        out.flush();
+        err << "callsim: error: " << engine::DescribeError(e) << '\n';
+        return 1;
+    }
+}
+
+fs::path Player::DefaultDataDir() {
+    // The XDG rule: a relative XDG_DATA_HOME is ignored.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+        return fs::path(xdg) / "callsim";
+    }
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) {
+        if (const passwd* entry = getpwuid(getuid()))
+            home = entry->pw_dir;
+    }
+    if (!home || !*home)
+        return {};
+    return fs::path(home) / ".local" / "share" / "callsim";
+}
+
 }  // namespace callsim

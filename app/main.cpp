@@ -1,3 +1,5 @@
 #include "app/Player.h"
 
-int main(int argc, char** argv) { return callsim::Player::Main(argc, argv); }
+int main(int argc, char** argv) {
+    return callsim::Player::Main(argc, argv);
+}

@@ -1,0 +1,313 @@
+#include "app/Driver.h"
+
+#include <cxxabi.h>
+
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <typeindex>
+
+#include "app/TimeText.h"
+#include "engine/core/Error.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/runtime/Runtime.h"
+
+namespace callsim {
+
+namespace {
+
+using engine::ArgumentError;
+
+std::string TypeName(const engine::TypeRegistry& types, const engine::Component& component) {
+    if (const engine::TypeInfo* info = types.Find(std::type_index(typeid(component))))
+        return info->fullName;
+    // Components added in code need not be registered; their C++ name still tells what they are.
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> name(
+        abi::__cxa_demangle(typeid(component).name(), nullptr, nullptr, &status), std::free);
+    return status == 0 && name ? name.get() : typeid(component).name();
+}
+
+std::size_t CountSubtree(const engine::SceneObject& object) {
+    std::size_t count = 1;
+    const engine::Transform& t = object.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i)
+        count += CountSubtree(t.GetChild(i)->GetSceneObject());
+    return count;
+}
+
+}  // namespace
+
+Driver::Driver(engine::Runtime& runtime, std::ostream& out) : runtime_(runtime), out_(out) {
+    sinkId_ = runtime_.GetLog().AddSink([this](engine::LogLevel level, const std::string& text) {
+        out_ << engine::Log::Format(level, text) << '\n';
+    });
+    AddBuiltinCommands();
+}
+
+Driver::~Driver() {
+    runtime_.GetLog().RemoveSink(sinkId_);
+}
+
+void Driver::AddCommand(std::string name, std::string usage, std::string help, Handler handler) {
+    commands_[std::move(name)] = Command{std::move(usage), std::move(help), std::move(handler)};
+}
+
+void Driver::AddBuiltinCommands() {
+    AddCommand("frames", "frames N", "run N frames", [this](const Args& args) {
+        ExpectArgs(args, 1);
+        const std::int64_t count = ParseCount(args[0]);
+        RunFrames(count);
+        ReplyProgress(count);
+    });
+    AddCommand("seconds", "seconds S", "run frames until S more seconds of game time have passed",
+               [this](const Args& args) {
+                   ExpectArgs(args, 1);
+                   const double seconds = ParseSeconds(args[0]);
+                   // The same rule as the test fixture: the last frame may end a little past the mark, never
+                   // short of it (the small slack absorbs rounding of sums of frame times).
+                   engine::Time& time = runtime_.GetTime();
+                   const double until = time.UnscaledTime() + seconds - 1e-9;
+                   std::int64_t count = 0;
+                   while (time.UnscaledTime() < until) {
+                       RunFrames(1);
+                       ++count;
+                   }
+                   ReplyProgress(count);
+               });
+    AddCommand("focus", "focus true|false", "send the app's focus notification", [this](const Args& args) {
+        ExpectArgs(args, 1);
+        const bool focused = ParseBool(args[0]);
+        runtime_.NotifyFocus(focused);
+        Reply(std::string("focus ") + (focused ? "true" : "false"));
+    });
+    AddCommand("pause", "pause true|false", "send the app's pause notification", [this](const Args& args) {
+        ExpectArgs(args, 1);
+        const bool paused = ParseBool(args[0]);
+        runtime_.NotifyPause(paused);
+        Reply(std::string("pause ") + (paused ? "true" : "false"));
+    });
+    AddCommand(
+        "clock", "clock [TIME]", "print the wall clock; with TIME (2026-01-01T09:30:00Z) set it first",
+        [this](const Args& args) {
+            if (args.size() > 1) {
+                throw ArgumentError("expects at most one argument, got " + std::to_string(args.size()));
+            }
+            engine::Clock& clock = runtime_.GetClock();
+            if (!args.empty()) {
+                const auto time = TimeText::Parse(args[0]);
+                if (!time)
+                    throw ArgumentError("'" + args[0] + "' is not a time like 2026-01-01T09:30:00Z");
+                clock.SetManual(time->utc);
+                clock.SetUtcOffset(time->offset);
+            }
+            Reply("clock " + TimeText::Format(clock.NowUtc()) + ", local offset " +
+                  TimeText::FormatOffset(clock.UtcOffset()) + (clock.IsManual() ? "" : ", system clock"));
+        });
+    AddCommand("dump", "dump", "print the scene tree, one object a line", [this](const Args& args) {
+        ExpectArgs(args, 0);
+        Dump();
+    });
+    AddCommand("help", "help", "list the commands", [this](const Args& args) {
+        ExpectArgs(args, 0);
+        for (const std::string& line : HelpLines())
+            Reply(line);
+    });
+    AddCommand("quit", "quit", "stop (the end of input does too)", [this](const Args& args) {
+        ExpectArgs(args, 0);
+        quit_ = true;
+        Reply("quit");
+    });
+}
+
+bool Driver::Execute(std::string_view line) {
+    if (quit_)
+        return false;
+    std::string name;
+    try {
+        Args words = Tokenize(line);
+        if (words.empty())
+            return true;
+        name = words.front();
+        const auto it = commands_.find(name);
+        if (it == commands_.end()) {
+            ++errors_;
+            Reply("error: unknown command '" + name + "' (help lists the commands)");
+            return true;
+        }
+        words.erase(words.begin());
+        // Copied: a handler may replace commands, its own among them.
+        const Command command = it->second;
+        try {
+            command.handler(words);
+        } catch (const ArgumentError& e) {
+            ++errors_;
+            Reply("error: " + name + ": " + e.what() + " (usage: " + command.usage + ")");
+        } catch (const std::exception& e) {
+            ++errors_;
+            Reply("error: " + name + ": " + engine::DescribeError(e));
+        }
+    } catch (const std::exception& e) {
+        ++errors_;
+        Reply(std::string("error: ") + e.what());
+    }
+    return !quit_;
+}
+
+void Driver::Run(std::istream& in) {
+    std::string line;
+    while (!quit_ && std::getline(in, line)) {
+        Execute(line);
+        // Someone may be reading along (a pipe, a terminal): each command's output reaches them at once.
+        out_.flush();
+    }
+}
+
+void Driver::Reply(std::string_view text) {
+    out_ << "> " << text << '\n';
+}
+
+std::vector<std::string> Driver::HelpLines() const {
+    std::size_t width = 0;
+    for (const auto& [name, command] : commands_)
+        width = std::max(width, command.usage.size());
+    std::vector<std::string> lines;
+    for (const auto& [name, command] : commands_) {
+        std::string line = "  " + command.usage;
+        line.resize(2 + width + 2, ' ');
+        lines.push_back(line + command.help);
+    }
+    return lines;
+}
+
+void Driver::RunFrames(std::int64_t count) {
+    const double frameTime = runtime_.Options().frameTime;
+    const auto step =
+        std::chrono::round<std::chrono::system_clock::duration>(std::chrono::duration<double>(frameTime));
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (runtime_.GetClock().IsManual())
+            runtime_.GetClock().Advance(step);
+        runtime_.Frame();
+    }
+}
+
+void Driver::ReplyProgress(std::int64_t framesRun) {
+    std::ostringstream text;
+    text << "ran " << framesRun << (framesRun == 1 ? " frame" : " frames") << ": frame "
+         << runtime_.GetTime().FrameCount() << ", time " << runtime_.GetTime().UnscaledTime() << " s";
+    Reply(text.str());
+}
+
+void Driver::Dump() {
+    std::size_t count = 0;
+    for (const engine::SceneObject* root : runtime_.Roots())
+        count += CountSubtree(*root);
+    Reply("scene " + runtime_.SceneName() + ", " + std::to_string(count) +
+          (count == 1 ? " object" : " objects"));
+    for (const engine::SceneObject* root : runtime_.Roots())
+        DumpObject(*root, 0);
+}
+
+void Driver::DumpObject(const engine::SceneObject& object, int depth) {
+    Reply(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Describe(object));
+    const engine::Transform& t = object.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i)
+        DumpObject(t.GetChild(i)->GetSceneObject(), depth + 1);
+}
+
+// "Name [active, kept] TypeA, TypeB (disabled)": the object's own flag, whether an inactive ancestor hides
+// it, whether it is kept across scene loads, then its components other than the transform.
+std::string Driver::Describe(const engine::SceneObject& object) const {
+    std::string text = object.GetName() + " [" + (object.IsActiveSelf() ? "active" : "inactive");
+    if (object.IsActiveSelf() && !object.IsActiveInHierarchy())
+        text += ", under an inactive parent";
+    if (object.IsKeptAcrossLoads())
+        text += ", kept";
+    text += "]";
+    const char* separator = " ";
+    for (const auto& component : object.Components()) {
+        if (!component->IsAlive() || component.get() == &object.GetTransform())
+            continue;
+        text += separator + TypeName(runtime_.Types(), *component);
+        if (!component->IsEnabled())
+            text += " (disabled)";
+        separator = ", ";
+    }
+    return text;
+}
+
+Driver::Args Driver::Tokenize(std::string_view line) {
+    Args words;
+    std::string word;
+    bool inWord = false;
+    bool quoted = false;
+    for (const char c : line) {
+        if (quoted) {
+            if (c == '"') {
+                quoted = false;
+            } else {
+                word += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+            inWord = true;
+        } else if (c == '#') {
+            break;
+        } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f') {
+            if (inWord)
+                words.push_back(std::exchange(word, {}));
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (quoted)
+        throw ArgumentError("unclosed quote");
+    if (inWord)
+        words.push_back(std::move(word));
+    return words;
+}
+
+void Driver::ExpectArgs(const Args& args, std::size_t count) {
+    if (args.size() == count)
+        return;
+    const std::string expected = count == 0   ? "no arguments"
+                                 : count == 1 ? "one argument"
+                                              : std::to_string(count) + " arguments";
+    throw ArgumentError("expects " + expected + ", got " + std::to_string(args.size()));
+}
+
+std::int64_t Driver::ParseCount(const std::string& text) {
+    std::int64_t value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || value < 0) {
+        throw ArgumentError("'" + text + "' is not a whole number of 0 or more");
+    }
+    return value;
+}
+
+double Driver::ParseSeconds(const std::string& text) {
+    double value = -1;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
+        throw ArgumentError("'" + text + "' is not a number of seconds of 0 or more");
+    }
+    return value;
+}
+
+bool Driver::ParseBool(const std::string& text) {
+    if (text == "true")
+        return true;
+    if (text == "false")
+        return false;
+    throw ArgumentError("'" + text + "' is neither true nor false");
+}
+
+}  // namespace callsim

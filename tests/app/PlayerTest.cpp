@@ -1,0 +1,163 @@
+// End-to-end: the built player binary, run with driver scripts.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/PlayerProcess.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::SizeIs;
+using ::testing::StartsWith;
+
+class PlayerTest : public ::testing::Test {
+  protected:
+    PlayerTest() : dir(TestWorld::NewTempDir("player")) {
+        fs::create_directories(dir / "res" / "Scenes");
+        // The unknown component type makes the scene log an error line while it loads.
+        Write("res/Scenes/Test.scene.json", R"({"roots": [
+            {"name": "Canvas", "children": [{"name": "Window", "components": [{"type": "NoSuchType"}]},
+                                            {"name": "Overlay", "active": false}]}]})");
+    }
+    ~PlayerTest() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    std::string Write(const std::string& name, const std::string& text) {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        return (dir / name).string();
+    }
+    // The usual run: the test scene, a private data folder, then `extra`.
+    std::vector<std::string> Args(std::vector<std::string> extra) const {
+        std::vector<std::string> args = {"--headless", "--resources", (dir / "res").string(), "--scene",
+                                         "Test",       "--data-dir",  (dir / "data").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return args;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(PlayerTest, RunsAScriptAgainstTheLoadedScene) {
+    const std::string script = Write("script.txt",
+                                     "# the scene is loaded before this line is read\n"
+                                     "dump\n"
+                                     "frames 2\n"
+                                     "jump 3\n"
+                                     "seconds 0.5   # 30 frames\n"
+                                     "quit\n"
+                                     "frames 100\n");
+    const PlayerProcess run(Args({"--script", script}));
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.err, IsEmpty());
+    const auto lines = run.StdoutLines();
+    ASSERT_THAT(lines, SizeIs(9));
+    EXPECT_THAT(lines[0], AllOf(StartsWith("[error] "), HasSubstr("NoSuchType")));
+    EXPECT_THAT(std::vector(lines.begin() + 1, lines.end()),
+                ElementsAre("> scene Test, 3 objects", "> Canvas [active]", ">   Window [active]",
+                            ">   Overlay [inactive]", "> ran 2 frames: frame 2, time 0.0333333 s",
+                            "> error: unknown command 'jump' (help lists the commands)",
+                            "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
+}
+
+TEST_F(PlayerTest, WithoutHeadlessSaysSoAndRunsHeadlessFromStandardInput) {
+    std::vector<std::string> args = Args({});
+    args.erase(args.begin());
+    const PlayerProcess run(args, "frames 1\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.StderrLines(), ElementsAre(HasSubstr("windowed mode is not built yet")));
+    // The end of input ends the run like quit.
+    EXPECT_THAT(run.StdoutLines(), Contains("> ran 1 frame: frame 1, time 0.0166667 s"));
+}
+
+TEST_F(PlayerTest, FrameTimeAndClockOptionsMakeRunsRepeatable) {
+    const PlayerProcess run(Args({"--frame-time", "0.25", "--clock", "2026-01-01T00:00:00Z", "--seed", "7"}),
+                            "seconds 1\nclock\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_THAT(run.StdoutLines(),
+                testing::IsSupersetOf({"> ran 4 frames: frame 4, time 1 s",
+                                       "> clock 2026-01-01T00:00:01.000Z, local offset +00:00"}));
+}
+
+TEST_F(PlayerTest, HelpListsOptionsAndCommands) {
+    const PlayerProcess run({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+    for (const char* item :
+         {"--headless", "--script FILE", "--scene NAME", "--resources DIR", "--data-dir DIR",
+          "--frame-time S", "--seed N", "--clock TIME", "frames N", "seconds S", "focus true|false",
+          "pause true|false", "dump", "quit", "Exit codes"}) {
+        EXPECT_THAT(run.out, HasSubstr(item));
+    }
+}
+
+TEST_F(PlayerTest, BadCommandLinesExitWithCodeTwoAndAHint) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--bogus"},
+        {"--headless", "extra"},
+        {"--frame-time", "0"},
+        {"--scene"},
+        {"--clock", "noon"},
+        Args({"--script", (dir / "no-such-script").string()}),
+        {"--resources", (dir / "no-such-folder").string()},
+    };
+    for (const auto& args : cases) {
+        SCOPED_TRACE(args.back());
+        const PlayerProcess run(args);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_THAT(run.StderrLines(),
+                    ElementsAre(StartsWith("callsim: error: "), StartsWith("Usage: callsim")));
+        EXPECT_THAT(run.out, IsEmpty());
+    }
+}
+
+TEST_F(PlayerTest, ASceneThatIsNotThereOrDoesNotLoadExitsWithCodeOne) {
+    Write("res/Scenes/Broken.scene.json", "{\"roots\": [");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Nope", "callsim: error: no scene 'Nope': there is no "},
+        {"../Scenes/Test", "callsim: error: no scene '../Scenes/Test': a scene name is a path inside "},
+        {"Broken", "callsim: error: scene 'Broken' could not be loaded from "},
+    };
+    for (const auto& [scene, message] : cases) {
+        SCOPED_TRACE(scene);
+        const PlayerProcess run(Args({"--scene", scene}), "dump\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_THAT(run.StderrLines(), ElementsAre(StartsWith(message)));
+        // No command runs; only the runtime's own reason may be printed.
+        EXPECT_THAT(run.out, Not(HasSubstr("> ")));
+    }
+    EXPECT_THAT(PlayerProcess(Args({"--scene", "Broken"})).out,
+                StartsWith("[error] could not load resource"));
+}
+
+TEST_F(PlayerTest, DefaultsAreTheResourcesBesideTheBinaryAndTheUserDataFolder) {
+    const struct {
+        std::vector<std::string> environment;
+        fs::path store;
+    } cases[] = {
+        {{"XDG_DATA_HOME=" + (dir / "xdg").string()}, dir / "xdg" / "callsim" / "preferences.sqlite3"},
+        {{"XDG_DATA_HOME=relative", "HOME=" + (dir / "home").string()},
+         dir / "home" / ".local" / "share" / "callsim" / "preferences.sqlite3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.environment.front());
+        const PlayerProcess run({"--headless"}, "dump\n", c.environment);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_THAT(run.StdoutLines(), Contains(StartsWith("> scene Main, ")));
+        EXPECT_TRUE(fs::is_regular_file(c.store));
+    }
+}
+
+}  // namespace

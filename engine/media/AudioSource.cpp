@@ -8,16 +8,21 @@
 
 namespace engine {
 
+namespace {
+// Frame times add up with rounding; a clip has ended when this close to its end.
+constexpr double kSlack = 1e-9;
+}  // namespace
+
 double AudioSource::Now() const {
     return MediaSystem::For(*this).GetRuntime().GetTime().UnscaledTime();
 }
 
 bool AudioSource::ClipSounding() const {
-    return playing_ && (loop || Now() - started_ < length_);
+    return playing_ && (loop || Now() - started_ < length_ - kSlack);
 }
 
 bool AudioSource::IsPlaying() const {
-    return ClipSounding() || (oneShotsEnd_ > 0 && Now() < oneShotsEnd_);
+    return ClipSounding() || (oneShotsEnd_ > 0 && Now() < oneShotsEnd_ - kSlack);
 }
 
 double AudioSource::GetTime() const {

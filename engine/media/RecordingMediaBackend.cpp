@@ -9,6 +9,11 @@
 
 namespace engine {
 
+namespace {
+// Frame times add up with rounding; a clip has ended when this close to its end.
+constexpr double kSlack = 1e-9;
+}  // namespace
+
 double RecordingMediaBackend::Now() const {
     return time_.UnscaledTime();
 }
@@ -32,7 +37,7 @@ void RecordingMediaBackend::PlayAudio(int sourceId, const AudioClip& clip, const
 
 void RecordingMediaBackend::PlayOneShot(int sourceId, const AudioClip& clip, float volume, bool mute) {
     AudioState& state = audio_[sourceId];
-    std::erase_if(state.oneShots, [&](const OneShot& shot) { return shot.ends <= Now(); });
+    std::erase_if(state.oneShots, [&](const OneShot& shot) { return shot.ends - kSlack <= Now(); });
     state.oneShots.push_back({clip.GetName(), volume, Now() + clip.GetLength()});
     Record({MediaEvent::Kind::AudioOneShot, sourceId, clip.GetName(), clip.GetInstanceId(), volume, false,
             mute, 0});
@@ -87,7 +92,7 @@ std::string RecordingMediaBackend::PlayingClip(int sourceId) const {
     const AudioState* state = Audio(sourceId);
     if (!state || !state->playing)
         return "";
-    if (!state->settings.loop && Now() - state->started >= state->length)
+    if (!state->settings.loop && Now() - state->started >= state->length - kSlack)
         return "";
     return state->clip;
 }
@@ -96,7 +101,7 @@ std::vector<std::string> RecordingMediaBackend::PlayingOneShots(int sourceId) co
     std::vector<std::string> names;
     if (const AudioState* state = Audio(sourceId)) {
         for (const OneShot& shot : state->oneShots) {
-            if (Now() < shot.ends)
+            if (Now() < shot.ends - kSlack)
                 names.push_back(shot.clip);
         }
     }

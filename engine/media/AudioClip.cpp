@@ -13,8 +13,8 @@ AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<
 
 std::unique_ptr<AudioClip> AudioClip::FromFile(const std::filesystem::path& file) {
     DecodedAudio pcm = AudioDecoder::DecodeFile(file, AudioFormat::Unknown);
-    // Packaged clips are named by their resource path, which Resources sets.
-    return std::make_unique<AudioClip>("", pcm.channels, pcm.frequency, std::move(pcm.samples));
+    return std::make_unique<AudioClip>(file.stem().string(), pcm.channels, pcm.frequency,
+                                       std::move(pcm.samples));
 }
 
 std::unique_ptr<AudioClip> AudioClip::FromMemory(std::span<const std::uint8_t> bytes, AudioFormat format,

@@ -27,7 +27,7 @@ class AudioClip : public Asset {
     static std::unique_ptr<AudioClip> FromMemory(std::span<const std::uint8_t> bytes, AudioFormat format,
                                                  std::string name = "");
 
-    // The name given when made, else the last piece of its resource path.
+    // The name given when made (a file's name without extension), else the last piece of its resource path.
     std::string GetName() const;
     int GetChannels() const { return channels_; }
     int GetFrequency() const { return frequency_; }

@@ -21,6 +21,11 @@ bool AudioSource::ClipSounding() const {
     return playing_ && (loop || Now() - started_ < length_ - kSlack);
 }
 
+// Template data may hold any volume; the backend only ever sees [0, 1].
+AudioSettings AudioSource::Settings() const {
+    return {std::clamp(volume, 0.0f, 1.0f), loop, mute};
+}
+
 bool AudioSource::IsPlaying() const {
     return ClipSounding() || (oneShotsEnd_ > 0 && Now() < oneShotsEnd_ - kSlack);
 }
@@ -106,7 +111,7 @@ void AudioSource::PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale) {
                               "': PlayOneShot was given no clip");
         return;
     }
-    const float shotVolume = std::clamp(volume * volumeScale, 0.0f, 1.0f);
+    const float shotVolume = std::clamp(Settings().volume * volumeScale, 0.0f, 1.0f);
     oneShotsEnd_ = std::max(oneShotsEnd_, Now() + oneShotClip->GetLength());
     MediaSystem::For(*this).Backend().PlayOneShot(GetInstanceId(), *oneShotClip, shotVolume, mute);
 }

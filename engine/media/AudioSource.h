@@ -57,7 +57,7 @@ class AudioSource : public Component {
   private:
     double Now() const;
     bool ClipSounding() const;
-    AudioSettings Settings() const { return {volume, loop, mute}; }
+    AudioSettings Settings() const;
     void PushSettings();
     bool Refuse(const char* what);
 

@@ -23,11 +23,11 @@ struct Expected {
     double tone;
 };
 
-// Lossy codecs pad the stream, so their lengths get some slack.
+// The lossy codecs' block padding is trimmed to the container's length, up to rounding.
 const Expected kClips[] = {
     {"beep.wav", AudioFormat::Wav, 1, 8000, 0.5, 1e-9, 440},
-    {"chime.ogg", AudioFormat::OggVorbis, 2, 22050, 0.75, 0.01, 660},
-    {"blip.mp3", AudioFormat::Mpeg, 1, 22050, 1.0, 0.08, 880},
+    {"chime.ogg", AudioFormat::OggVorbis, 2, 22050, 0.75, 0.001, 660},
+    {"blip.mp3", AudioFormat::Mpeg, 1, 22050, 1.0, 0.001, 880},
 };
 
 // The tone's pitch in one channel, from its rising zero crossings.
@@ -59,6 +59,7 @@ TEST(AudioClip, DecodesEachFormatFromFileAndFromMemory) {
         SCOPED_TRACE(e.file);
         auto fromFile = AudioClip::FromFile(MediaDir() / e.file);
         ExpectClip(*fromFile, e);
+        EXPECT_EQ(fromFile->GetName(), std::filesystem::path(e.file).stem());
 
         const auto bytes = ReadBytes(MediaDir() / e.file);
         auto fromMemory = AudioClip::FromMemory(bytes, e.format, "download");

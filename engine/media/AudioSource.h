@@ -18,7 +18,7 @@ namespace engine {
 class AudioSource : public Component {
   public:
     Ref<AudioClip> GetClip() const { return clip; }
-    // A different clip stops what the source was playing; nothing new starts.
+    // A different clip silences the source, one-shots included; nothing new starts.
     void SetClip(Ref<AudioClip> newClip);
     float GetVolume() const { return volume; }
     // Clamped to [0, 1].

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 #include "MediaTestData.h"
@@ -118,4 +119,71 @@ TEST(AudioClip, DamagedPackagedFileIsAnErrorLineNotACrash) {
         EXPECT_NE(world.Errors()[0].find("FormatError"), std::string::npos);
     }
     std::filesystem::remove_all(dir);
+}
+
+namespace {
+
+// A WAV file in memory holding `values` (interleaved) in the given sample layout.
+std::vector<std::uint8_t> MakeWav(int formatTag, int bits, int channels, int rate,
+                                  const std::vector<double>& values) {
+    std::vector<std::uint8_t> data;
+    auto put = [&](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            data.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    auto text = [&](const char* four) { data.insert(data.end(), four, four + 4); };
+    const int bytesPerSample = bits / 8;
+    const auto dataSize = static_cast<std::uint32_t>(values.size() * bytesPerSample);
+    text("RIFF");
+    put(36 + dataSize, 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(formatTag, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(rate * channels * bytesPerSample, 4);
+    put(channels * bytesPerSample, 2);
+    put(bits, 2);
+    text("data");
+    put(dataSize, 4);
+    for (double v : values) {
+        if (formatTag == 3) {
+            const float f = static_cast<float>(v);
+            std::uint32_t raw;
+            std::memcpy(&raw, &f, sizeof raw);
+            put(raw, 4);
+        } else if (bits == 8) {
+            put(static_cast<std::uint32_t>(128 + v * 128), 1);
+        } else {
+            const double scale = static_cast<double>(1u << (bits - 2)) * 2;  // 2^(bits-1) without overflow
+            put(static_cast<std::uint32_t>(static_cast<std::int32_t>(v * scale)), bytesPerSample);
+        }
+    }
+    return data;
+}
+
+}  // namespace
+
+TEST(AudioClip, EverySampleLayoutDecodesToTheSameValues) {
+    // Stereo, three sample frames: left and right differ so a mix-up of the channel order shows.
+    const std::vector<double> values = {0.0, 0.5, -0.5, 0.25, 0.75, -1.0};
+    const struct {
+        const char* what;
+        int formatTag, bits;
+    } layouts[] = {
+        {"unsigned 8-bit", 1, 8}, {"signed 16-bit", 1, 16}, {"signed 24-bit", 1, 24},
+        {"signed 32-bit", 1, 32}, {"32-bit float", 3, 32},
+    };
+    for (const auto& layout : layouts) {
+        SCOPED_TRACE(layout.what);
+        auto clip =
+            AudioClip::FromMemory(MakeWav(layout.formatTag, layout.bits, 2, 11025, values), AudioFormat::Wav);
+        EXPECT_EQ(clip->GetChannels(), 2);
+        EXPECT_EQ(clip->GetFrequency(), 11025);
+        EXPECT_EQ(clip->GetSampleCount(), 3);
+        ASSERT_EQ(clip->GetData().size(), values.size());
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(clip->GetData()[i], values[i], 1e-6) << i;
+    }
 }

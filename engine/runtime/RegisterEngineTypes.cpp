@@ -1,7 +1,12 @@
 #include "engine/runtime/RegisterEngineTypes.h"
 
+#include "engine/media/RegisterMediaTypes.h"
+
 namespace engine {
 
-void RegisterEngineTypes(TypeRegistry&) {}
+void RegisterEngineTypes(TypeRegistry& types) {
+    // Media components.
+    RegisterMediaTypes(types);
+}
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/assets/TreeBuilder.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Transform.h"
+#include "engine/media/RegisterMediaTypes.h"
 #include "engine/storage/PreferencesStore.h"
 
 namespace engine {
@@ -91,6 +92,7 @@ void Runtime::RegisterEngineLoaders() {
             return std::make_unique<TextAsset>(ReadFile(file));
         });
     }
+    RegisterMediaLoaders(resources_);
 }
 
 SceneObject& Runtime::CreateSceneObject(std::string name, Transform* parent) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -64,6 +65,15 @@ public:
     MainThreadQueue& GetMainThreadQueue() { return mainThreadQueue_; }
     RoutineScheduler& Routines() { return routines_; }
     const RuntimeOptions& Options() const { return options_; }
+
+    // A service another layer attaches to this runtime (the media system): made as T(runtime) on first use and
+    // dropped with the runtime, after every scene object is gone.
+    template <class T>
+    T& GetService() {
+        auto& slot = services_[typeid(T)];
+        if (!slot) slot = std::make_shared<T>(*this);
+        return *static_cast<T*>(slot.get());
+    }
 
     // Scene objects. A new one is active, a root unless a parent is given (local values kept).
     SceneObject& CreateSceneObject(std::string name, Transform* parent = nullptr);
@@ -145,6 +155,7 @@ private:
     std::unique_ptr<PreferencesStore> preferences_;
     MainThreadQueue mainThreadQueue_;
     RoutineScheduler routines_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
 
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

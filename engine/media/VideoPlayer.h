@@ -1,0 +1,66 @@
+#pragma once
+// Shows a video clip on its scene object. Enabled, it plays its clip (with playOnEnable, the default);
+// disabled or deactivated, it stops. It keeps its own clock in unscaled time and tells the backend which
+// frame is due each frame; at the end of the clip it starts again when looping (the default), else it stops.
+// Usage:
+//   auto& player = object.AddComponent<VideoPlayer>();
+//   player.SetClip(clip);            // an enabled player starts the new clip at once
+//   player.SetEnabled(false);        // stops
+//   player.GetTime(); player.GetFrame();
+
+#include <cstdint>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/media/VideoClip.h"
+
+namespace engine {
+
+class VideoPlayer : public Component {
+  public:
+    Ref<VideoClip> GetClip() const { return clip; }
+    // A different clip replaces the one shown: it starts from its first frame if the player was meant to be
+    // playing (started, or enabled with playOnEnable), even when it had no clip before.
+    void SetClip(Ref<VideoClip> newClip);
+    bool IsLooping() const { return loop; }
+    void SetLoop(bool looping) { loop = looping; }
+    bool GetPlayOnEnable() const { return playOnEnable; }
+    void SetPlayOnEnable(bool play) { playOnEnable = play; }
+
+    // Starts the clip from its first frame; refused with a warning on an inactive or disabled player.
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return playing_; }
+    // Seconds into the clip, and the frame shown; both 0 when stopped.
+    double GetTime() const { return time_; }
+    std::int64_t GetFrame() const { return frame_; }
+
+    void Reflect(FieldVisitor& v) override {
+        v.Field("clip", clip);
+        v.Field("loop", loop);
+        v.Field("playOnEnable", playOnEnable);
+    }
+
+  protected:
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnFrame() override;
+
+  private:
+    double Now() const;
+    void Start();
+    void Halt();
+
+    Ref<VideoClip> clip;
+    bool loop = true;
+    bool playOnEnable = true;
+
+    // Asked to play, whether or not there is a clip to show yet.
+    bool wanted_ = false;
+    bool playing_ = false;
+    double started_ = 0;
+    double time_ = 0;
+    std::int64_t frame_ = 0;
+};
+
+}  // namespace engine

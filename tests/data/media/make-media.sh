@@ -1,0 +1,12 @@
+#!/bin/sh
+# Makes the small media files the media tests read. Needs the ffmpeg command (Debian: ffmpeg), only for this.
+set -e
+cd "$(dirname "$0")"
+sine() { echo "sine=frequency=$1:duration=$2:sample_rate=$3"; }
+ffmpeg -v error -y -f lavfi -i "$(sine 440 0.5 8000)" -ac 1 -c:a pcm_s16le beep.wav
+ffmpeg -v error -y -f lavfi -i "$(sine 660 0.75 22050)" -ac 2 -c:a libvorbis -q:a 0 chime.ogg
+ffmpeg -v error -y -f lavfi -i "$(sine 880 1 22050)" -ac 1 -c:a libmp3lame -b:a 32k blip.mp3
+ffmpeg -v error -y -f lavfi -i "testsrc=size=32x24:rate=10:duration=2" -pix_fmt yuv420p \
+    -c:v libx264 -preset ultrafast -crf 40 clip.mp4
+ffmpeg -v error -y -f lavfi -i "testsrc=size=16x16:rate=25:duration=1" -pix_fmt yuv420p \
+    -c:v libvpx -b:v 20k loop.webm

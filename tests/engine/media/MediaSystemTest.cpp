@@ -1,0 +1,119 @@
+#include "engine/media/MediaSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "MediaTestData.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/VideoPlayer.h"
+
+using engine::AudioClip;
+using engine::AudioSource;
+using engine::MediaSystem;
+using engine::VideoClip;
+using engine::VideoPlayer;
+
+namespace {
+
+// A stand-in for a device backend: it only counts what reaches it, into counters that may outlive it.
+struct Counts {
+    int audioPlays = 0;
+    int audioStops = 0;
+    int videoPlays = 0;
+    int videoStops = 0;
+    int framesShown = 0;
+};
+
+class CountingBackend final : public engine::MediaBackend {
+  public:
+    explicit CountingBackend(std::shared_ptr<Counts> counts) : counts_(std::move(counts)) {}
+    void PlayAudio(int, const AudioClip&, const engine::AudioSettings&) override { ++counts_->audioPlays; }
+    void PlayOneShot(int, const AudioClip&, float, bool) override {}
+    void UpdateAudio(int, const engine::AudioSettings&) override {}
+    void StopAudio(int) override { ++counts_->audioStops; }
+    void PlayVideo(int, const VideoClip&, bool) override { ++counts_->videoPlays; }
+    void ShowVideoFrame(int, double, std::int64_t) override { ++counts_->framesShown; }
+    void StopVideo(int) override { ++counts_->videoStops; }
+
+  private:
+    std::shared_ptr<Counts> counts_;
+};
+
+}  // namespace
+
+TEST(MediaSystem, EachRuntimeHasItsOwnRecorder) {
+    TestWorld first(MediaResources());
+    TestWorld second(MediaResources());
+    auto& a = MediaSystem::Of(first.rt);
+    EXPECT_EQ(&MediaSystem::Of(first.rt), &a);
+    ASSERT_NE(a.Recorder(), nullptr);
+    EXPECT_NE(MediaSystem::Of(second.rt).Recorder(), a.Recorder());
+
+    auto& source = first.rt.CreateSceneObject("s").AddComponent<AudioSource>();
+    EXPECT_EQ(&MediaSystem::For(source), &a);
+    source.SetClip(first.rt.GetResources().Load<AudioClip>("beep"));
+    source.Play();
+    EXPECT_EQ(a.Recorder()->Events().size(), 1u);
+    EXPECT_TRUE(MediaSystem::Of(second.rt).Recorder()->Events().empty());
+}
+
+TEST(MediaSystem, AnInstalledBackendReceivesTheCallsAndNullRestoresTheRecorder) {
+    TestWorld world(MediaResources());
+    auto& media = MediaSystem::Of(world.rt);
+    auto counts = std::make_shared<Counts>();
+    media.SetBackend(std::make_unique<CountingBackend>(counts));
+    EXPECT_EQ(media.Recorder(), nullptr);
+
+    auto& object = world.rt.CreateSceneObject("s");
+    auto& source = object.AddComponent<AudioSource>();
+    auto& player = object.AddComponent<VideoPlayer>();
+    source.SetClip(world.rt.GetResources().Load<AudioClip>("beep"));
+    source.Play();
+    player.SetClip(world.rt.GetResources().Load<VideoClip>("loop"));
+    world.Frames(3);
+    object.SetActive(false);
+    EXPECT_EQ(counts->audioPlays, 1);
+    EXPECT_EQ(counts->audioStops, 1);
+    EXPECT_EQ(counts->videoPlays, 1);
+    EXPECT_EQ(counts->videoStops, 1);
+    // The first frame at the start, then one a frame.
+    EXPECT_EQ(counts->framesShown, 4);
+
+    media.SetBackend(nullptr);
+    ASSERT_NE(media.Recorder(), nullptr);
+    EXPECT_TRUE(media.Recorder()->Events().empty());
+}
+
+TEST(MediaSystem, RecordedEventsReadAsLines) {
+    TestWorld world(MediaResources());
+    auto& rec = *MediaSystem::Of(world.rt).Recorder();
+    auto& source = world.rt.CreateSceneObject("s").AddComponent<AudioSource>();
+    const std::string tag = "#" + std::to_string(source.GetInstanceId());
+    source.SetClip(world.rt.GetResources().Load<AudioClip>("beep"));
+    source.SetVolume(0.5f);
+    source.Play();
+    world.Seconds(0.25);
+    source.Stop();
+    ASSERT_EQ(rec.Events().size(), 2u);
+    EXPECT_EQ(rec.Events()[0].ToString(), "AudioPlay " + tag + " clip=beep volume=0.5 loop=0 mute=0 t=0");
+    EXPECT_EQ(rec.Events()[1].ToString(), "AudioStop " + tag + " t=0.25");
+    rec.ClearEvents();
+    EXPECT_TRUE(rec.Events().empty());
+}
+
+TEST(MediaSystem, WhatPlaysWhenTheRuntimeEndsIsStoppedOnTheBackendStillInstalled) {
+    auto counts = std::make_shared<Counts>();
+    {
+        TestWorld world(MediaResources());
+        MediaSystem::Of(world.rt).SetBackend(std::make_unique<CountingBackend>(counts));
+        auto& object = world.rt.CreateSceneObject("s");
+        auto& source = object.AddComponent<AudioSource>();
+        source.SetClip(world.rt.GetResources().Load<AudioClip>("beep"));
+        source.SetLoop(true);
+        source.Play();
+        object.AddComponent<VideoPlayer>().SetClip(world.rt.GetResources().Load<VideoClip>("loop"));
+    }
+    EXPECT_EQ(counts->audioStops, 1);
+    EXPECT_EQ(counts->videoStops, 1);
+}

@@ -1,13 +1,27 @@
 #include "engine/runtime/RegisterEngineTypes.h"
 
+#include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/TextLabel.h"
+#include "engine/ui/UiLoaders.h"
 
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& types) {
     types.RegisterComponent<RectLayout>("engine.RectLayout");
     types.RegisterComponent<Canvas>("engine.Canvas");
+    types.RegisterComponent<Image>("engine.Image");
+    types.RegisterComponent<TextLabel>("engine.TextLabel");
+    types.RegisterComponent<ContentSizeFitter>("engine.ContentSizeFitter");
+
+    // The picture and font kinds belong with the widgets that use them; they go on the runtime whose
+    // registry this is (the player and the test fixture register types on the current runtime).
+    if (Runtime::HasCurrent() && &Runtime::Current().Types() == &types) {
+        UiLoaders::Register(Runtime::Current().GetResources());
+    }
 }
 
 }  // namespace engine

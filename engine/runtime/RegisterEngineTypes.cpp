@@ -1,10 +1,14 @@
 #include "engine/runtime/RegisterEngineTypes.h"
 
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiLoaders.h"
 
@@ -16,6 +20,10 @@ void RegisterEngineTypes(TypeRegistry& types) {
     types.RegisterComponent<Image>("engine.Image");
     types.RegisterComponent<TextLabel>("engine.TextLabel");
     types.RegisterComponent<ContentSizeFitter>("engine.ContentSizeFitter");
+    types.RegisterComponent<Button>("engine.Button");
+    types.RegisterComponent<EventSystem>("engine.EventSystem");
+    types.RegisterComponent<RectMask>("engine.RectMask");
+    types.RegisterComponent<ScrollView>("engine.ScrollView");
 
     // The picture and font kinds belong with the widgets that use them; they go on the runtime whose
     // registry this is (the player and the test fixture register types on the current runtime).

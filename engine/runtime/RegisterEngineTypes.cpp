@@ -6,6 +6,8 @@
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ListItem.h"
+#include "engine/ui/ListView.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollView.h"
@@ -24,6 +26,8 @@ void RegisterEngineTypes(TypeRegistry& types) {
     types.RegisterComponent<EventSystem>("engine.EventSystem");
     types.RegisterComponent<RectMask>("engine.RectMask");
     types.RegisterComponent<ScrollView>("engine.ScrollView");
+    types.RegisterComponent<ListItem>("engine.ListItem");
+    types.RegisterComponent<ListView>("engine.ListView");
 
     // The picture and font kinds belong with the widgets that use them; they go on the runtime whose
     // registry this is (the player and the test fixture register types on the current runtime).

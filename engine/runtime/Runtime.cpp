@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/media/RegisterMediaTypes.h"
 #include "engine/storage/PreferencesStore.h"
+#include "engine/ui/UiLoaders.h"
 
 namespace engine {
 
@@ -93,6 +94,7 @@ void Runtime::RegisterEngineLoaders() {
         });
     }
     RegisterMediaLoaders(resources_);
+    UiLoaders::Register(resources_);
 }
 
 SceneObject& Runtime::CreateSceneObject(std::string name, Transform* parent) {

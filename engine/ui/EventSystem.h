@@ -1,0 +1,58 @@
+#pragma once
+// Routes pointer input to widgets. The backend (or the headless driver) feeds it presses, moves and releases
+// in screen pixels (bottom-left origin, y up). One pointer gesture at a time: a second press while one is
+// held is ignored, and a release of another button than the pressed one is ignored. Hit-testing follows
+// drawing order: canvases by sortingOrder (then root order), each tree in pre-order, so later siblings and
+// deeper objects are on top; the topmost active, enabled Graphic with raycastTarget whose rect (clipped by
+// RectMask ancestors) holds the point is hit. From it, the nearest ClickHandler up the hierarchy gets a click
+// when press and release find the same one and no drag began; the nearest DragHandler gets the drag. Handlers
+// run at callback boundaries: what they throw is logged. Usage:
+//   auto* events = EventSystem::Current();
+//   events->PointerDown({540, 960}); events->PointerUp({540, 960});   // a tap
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace engine {
+
+class Graphic;
+
+class EventSystem : public Component {
+  public:
+    // Movement in screen pixels before a press turns into a drag.
+    float dragThreshold = 10;
+
+    // The first active event system of the current runtime; nullptr when there is none.
+    static EventSystem* Current();
+
+    void PointerDown(Vec2 screenPosition, PointerButton button = PointerButton::Left);
+    void PointerMove(Vec2 screenPosition);
+    void PointerUp(Vec2 screenPosition, PointerButton button = PointerButton::Left);
+    // Press and release at one point.
+    void Tap(Vec2 screenPosition) {
+        PointerDown(screenPosition);
+        PointerUp(screenPosition);
+    }
+
+    // The topmost hit widget at a screen point, or nullptr.
+    Graphic* Raycast(Vec2 screenPosition) const;
+    bool IsPressed() const { return pressed_; }
+    bool IsDragging() const { return dragging_; }
+
+    void Reflect(FieldVisitor& v) override { v.Field("dragThreshold", dragThreshold); }
+
+  protected:
+    void OnDisable() override;
+
+  private:
+    void Cancel();
+
+    bool pressed_ = false;
+    bool dragging_ = false;
+    PointerEventData data_;
+    Ref<Component> clickTarget_;
+    Ref<Component> dragTarget_;
+};
+
+}  // namespace engine

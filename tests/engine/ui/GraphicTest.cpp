@@ -1,0 +1,166 @@
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/TextLabel.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+// A canvas of 1080 x 1920 units with one child object under it.
+struct UiFixture {
+    TestWorld world;
+    SceneObject& canvas = world.rt.CreateSceneObject("Canvas");
+    UiFixture() { canvas.AddComponent<Canvas>(); }
+    SceneObject& Child(const std::string& name, float width, float height) {
+        auto& o = world.rt.CreateSceneObject(name, &canvas.GetTransform());
+        auto& layout = o.AddComponent<RectLayout>();
+        layout.sizeDelta = {width, height};
+        return o;
+    }
+};
+
+TEST(GraphicTest, PngLoadsAsSpriteWithPixelSizeAndPixels) {
+    const auto dir = TestWorld::NewTempDir("sprites");
+    std::filesystem::create_directories(dir / "Sprites");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 10, 20, 30, 255));
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "Sprites/dot.png").string().c_str()), 0);
+    SDL_FreeSurface(surface);
+    std::ofstream(dir / "Sprites/broken.png") << "not a picture";
+
+    TestWorldOptions options;
+    options.resourcesDir = dir;
+    TestWorld world(options);
+    auto* sprite = world.rt.GetResources().Load<Sprite>("Sprites/dot");
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->Width(), 3);
+    EXPECT_EQ(sprite->Height(), 2);
+    ASSERT_EQ(sprite->Pixels().size(), 24u);
+    EXPECT_EQ(sprite->Pixels()[0], 10);
+    EXPECT_EQ(sprite->Pixels()[22], 30);
+    EXPECT_EQ(world.rt.GetResources().Load("Sprites/dot"), sprite);
+
+    // A broken file is an error line and no asset, never a crash.
+    EXPECT_EQ(world.rt.GetResources().Load("Sprites/broken"), nullptr);
+    EXPECT_FALSE(world.Errors().empty());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GraphicTest, ImageNativeSizeAndFillAmount) {
+    UiFixture ui;
+    auto& o = ui.Child("Bar", 10, 10);
+    auto& image = o.AddComponent<Image>();
+    image.SetNativeSize();  // no sprite: nothing changes
+    EXPECT_FLOAT_EQ(image.GetRect().width, 10);
+
+    auto& sprite =
+        static_cast<Sprite&>(ui.world.rt.GetResources().Add("Sprites/bar", std::make_unique<Sprite>(64, 24)));
+    image.sprite = &sprite;
+    image.SetNativeSize();
+    EXPECT_FLOAT_EQ(image.GetRect().width, 64);
+    EXPECT_FLOAT_EQ(image.GetRect().height, 24);
+
+    // Stretched anchors keep stretching: only the size beyond them changes.
+    auto& layout = *o.GetComponent<RectLayout>();
+    layout.anchorMin = {0, 0};
+    layout.anchorMax = {0, 1};
+    image.SetNativeSize();
+    EXPECT_FLOAT_EQ(layout.sizeDelta.y, 24 - 1920);
+    EXPECT_FLOAT_EQ(image.GetRect().height, 24);
+
+    image.type = ImageType::Filled;
+    struct {
+        float set, stored, width;
+    } cases[] = {{0.25f, 0.25f, 16}, {1.5f, 1, 64}, {-1, 0, 0}, {0.5f, 0.5f, 32}};
+    for (const auto& c : cases) {
+        image.SetFillAmount(c.set);
+        EXPECT_FLOAT_EQ(image.GetFillAmount(), c.stored) << c.set;
+        EXPECT_FLOAT_EQ(image.GetFilledRect().width, c.width) << c.set;
+    }
+    image.type = ImageType::Simple;
+    EXPECT_FLOAT_EQ(image.GetFilledRect().width, 64);
+}
+
+TEST(GraphicTest, TextLabelMeasuresWithRealFontMetrics) {
+    UiFixture ui;
+    auto& label = ui.Child("Label", 400, 10).AddComponent<TextLabel>();
+    label.size = 30;
+    Font& font = label.ResolvedFont();
+    const float line = font.LineHeight(30);
+    EXPECT_GT(line, 30);
+    EXPECT_LT(line, 45);
+    EXPECT_EQ(label.PreferredHeight(400), 0);
+
+    label.text = "Hi";
+    EXPECT_FLOAT_EQ(label.PreferredHeight(400), line);
+    const float wide = font.MeasureWidth("WWWW", 30);
+    EXPECT_GT(wide, font.MeasureWidth("iiii", 30));
+    EXPECT_GT(font.MeasureWidth("Hi", 30), font.MeasureWidth("Hi", 15));
+
+    // Words wrap at the width; a newline always breaks; unwrapped text keeps one line per paragraph.
+    label.text = "one two three four five six seven eight nine ten";
+    const auto lines = label.Lines(200);
+    EXPECT_GT(lines.size(), 2u);
+    for (const auto& l : lines)
+        EXPECT_LE(font.MeasureWidth(l, 30), 200) << l;
+    EXPECT_FLOAT_EQ(label.PreferredHeight(200), line * static_cast<float>(lines.size()));
+    EXPECT_FLOAT_EQ(label.PreferredHeight(5000), line);
+    label.text = "first\nsecond";
+    EXPECT_FLOAT_EQ(label.PreferredHeight(5000), 2 * line);
+    label.wrap = false;
+    label.text = "one two three four five six seven eight nine ten";
+    EXPECT_FLOAT_EQ(label.PreferredHeight(100), line);
+    EXPECT_FLOAT_EQ(label.PreferredWidth(), font.MeasureWidth(label.text, 30));
+    // A word wider than the width takes a line of its own rather than vanishing.
+    EXPECT_EQ(font.Wrap("a supercalifragilistic b", 30, 60),
+              (std::vector<std::string>{"a", "supercalifragilistic", "b"}));
+}
+
+TEST(GraphicTest, ContentSizeFitterSizesToTextAtOnce) {
+    UiFixture ui;
+    auto& o = ui.Child("Msg", 300, 5);
+    auto& label = o.AddComponent<TextLabel>();
+    auto& fitter = o.AddComponent<ContentSizeFitter>();
+    const float line = label.ResolvedFont().LineHeight(label.size);
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Height(), 0);  // fitted on enable: empty text
+
+    label.text = "short";
+    fitter.Refit();
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Height(), line);
+    label.text = "a much longer message that certainly needs several lines at this width";
+    fitter.SetLayoutVertical();
+    const float tall = o.GetComponent<RectLayout>()->Height();
+    EXPECT_GE(tall, 3 * line);
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Width(), 300);
+
+    fitter.horizontalFit = FitMode::PreferredSize;
+    label.text = "short";
+    fitter.Refit();
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Width(),
+                    label.ResolvedFont().MeasureWidth("short", label.size));
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Height(), line);
+}
+
+TEST(GraphicTest, MissingFontIsAClearError) {
+    const auto dir = TestWorld::NewTempDir("nofont");
+    TestWorldOptions options;
+    options.resourcesDir = dir;
+    TestWorld world(options);
+    auto& o = world.rt.CreateSceneObject("Label");
+    auto& label = o.AddComponent<TextLabel>();
+    label.text = "x";
+    EXPECT_THROW(label.PreferredHeight(100), MissingResourceError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

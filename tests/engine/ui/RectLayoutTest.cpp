@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectLayout.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    Rect parent;
+    Vec2 anchorMin, anchorMax, pivot, position, delta;
+    Rect expected;
+};
+
+TEST(RectLayoutTest, ComputesRectsFromAnchorsPivotPositionAndSize) {
+    const Rect p{0, 0, 1080, 1920};
+    const LayoutCase cases[] = {
+        {"centred fixed size",
+         p,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {200, 100},
+         {440, 910, 200, 100}},
+        {"centred, moved",
+         p,
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {10, -20},
+         {200, 100},
+         {450, 890, 200, 100}},
+        {"stretch fills parent", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1080, 1920}},
+        {"stretch with margins", p, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -60}, {20, 30, 1040, 1860}},
+        {"top-left corner, top-left pivot",
+         p,
+         {0, 1},
+         {0, 1},
+         {0, 1},
+         {30, -50},
+         {100, 40},
+         {30, 1830, 100, 40}},
+        {"top row stretched across", p, {0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {0, 75}, {0, 1745, 1080, 75}},
+        {"bottom-right, pivot bottom-right", p, {1, 0}, {1, 0}, {1, 0}, {0, 0}, {50, 50}, {1030, 0, 50, 50}},
+        {"inside an offset parent",
+         {100, 200, 400, 300},
+         {0.5f, 0},
+         {0.5f, 0},
+         {0.5f, 0},
+         {0, 10},
+         {40, 20},
+         {280, 210, 40, 20}},
+        {"half-width anchors", {0, 0, 200, 100}, {0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}, {0, 0, 100, 100}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RectLayout::Compute(c.parent, c.anchorMin, c.anchorMax, c.pivot, c.position, c.delta),
+                  c.expected)
+            << c.name;
+    }
+}
+
+TEST(RectLayoutTest, CanvasScalesReferenceResolutionToScreen) {
+    struct ScaleCase {
+        Vec2 screen;
+        float match;
+        float scale;
+    } cases[] = {
+        {{1080, 1920}, 0, 1}, {{540, 960}, 0, 0.5f},      {{2160, 3840}, 1, 2},
+        {{1080, 1080}, 0, 1}, {{1080, 1080}, 1, 0.5625f}, {{2160, 1920}, 0.5f, 1.41421356f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NEAR(Canvas::ComputeScale(c.screen, {1080, 1920}, c.match), c.scale, 1e-5f)
+            << c.screen.x << "x" << c.screen.y << " match " << c.match;
+    }
+}
+
+TEST(RectLayoutTest, RectsFollowTheCanvasAndParents) {
+    TestWorld world;
+    world.rt.GetDevice().screenWidth = 540;
+    world.rt.GetDevice().screenHeight = 960;
+    auto& root = world.rt.CreateSceneObject("Canvas");
+    auto& canvas = root.AddComponent<Canvas>();
+    ASSERT_NE(root.GetComponent<RectLayout>(), nullptr);
+    EXPECT_EQ(canvas.GetCanvasRect(), (Rect{0, 0, 1080, 1920}));
+    EXPECT_EQ(canvas.ScreenToCanvas({270, 480}), (Vec2{540, 960}));
+
+    auto& panel = world.rt.CreateSceneObject("Panel", &root.GetTransform());
+    auto& panelLayout = panel.AddComponent<RectLayout>();
+    panelLayout.anchorMin = {0, 0};
+    panelLayout.anchorMax = {1, 0.5f};
+    panelLayout.sizeDelta = {0, 0};
+    // A plain object between two layouts does not break the chain.
+    auto& group = world.rt.CreateSceneObject("Group", &panel.GetTransform());
+    auto& leaf = world.rt.CreateSceneObject("Leaf", &group.GetTransform());
+    auto& leafLayout = leaf.AddComponent<RectLayout>();
+    leafLayout.anchorMin = {0, 1};
+    leafLayout.anchorMax = {1, 1};
+    leafLayout.pivot = {0.5f, 1};
+    leafLayout.sizeDelta = {0, 10};
+    leafLayout.SetSizeWithCurrentAnchors(Axis::Vertical, 75);
+    EXPECT_EQ(leafLayout.GetRect(), (Rect{0, 885, 1080, 75}));
+    leafLayout.SetSizeWithCurrentAnchors(Axis::Horizontal, 500);
+    EXPECT_FLOAT_EQ(leafLayout.Width(), 500);
+    EXPECT_FLOAT_EQ(leafLayout.sizeDelta.x, -580);
+
+    // The screen changing size moves everything at once.
+    world.rt.GetDevice().screenWidth = 1080;
+    world.rt.GetDevice().screenHeight = 2400;
+    EXPECT_EQ(panelLayout.GetRect(), (Rect{0, 0, 1080, 1200}));
+}
+
+}  // namespace

@@ -8,7 +8,7 @@ namespace engine {
 using nlohmann::json;
 
 JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver) : resolver_(std::move(resolver)) {
-    stack_.push_back({&object});
+    stack_.push_back({&object, 0, {}});
 }
 
 json JsonRecordReader::Parse(std::string_view text) {
@@ -43,20 +43,30 @@ void ReadInteger(const json* m, Int& value) {
         const auto i = m->get<std::int64_t>();
         if (i >= std::numeric_limits<Int>::min() && i <= std::numeric_limits<Int>::max()) value = static_cast<Int>(i);
     } else if (m->is_number_float()) {
-        // 3.0 is a fine 3; 3.5 or 1e30 fit no integer field.
+        // 3.0 is a fine 3; 3.5 or 1e30 fit no integer field. The top bound is exclusive: max() rounds up to a
+        // power of two as a double (2^63 for int64), which no longer fits.
         const double d = m->get<double>();
-        if (std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::min()) &&
-            d <= static_cast<double>(std::numeric_limits<Int>::max())) {
+        const double top = static_cast<double>(std::numeric_limits<Int>::max()) + 1.0;
+        if (std::trunc(d) == d && d >= static_cast<double>(std::numeric_limits<Int>::min()) && d < top) {
             value = static_cast<Int>(d);
         }
     }
+}
+
+// A number that a float holds (1e39 would become infinity).
+bool FitsFloat(const json& e) {
+    if (!e.is_number())
+        return false;
+    const double d = e.get<double>();
+    return std::isfinite(d) && std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max());
 }
 
 bool ReadFloats(const json* m, float* out, std::size_t count, const char* const* keys) {
     if (!m) return false;
     if (m->is_array() && m->size() >= count) {
         for (std::size_t i = 0; i < count; ++i) {
-            if (!(*m)[i].is_number()) return false;
+            if (!FitsFloat((*m)[i]))
+                return false;
         }
         for (std::size_t i = 0; i < count; ++i) out[i] = (*m)[i].get<float>();
         return true;
@@ -64,7 +74,8 @@ bool ReadFloats(const json* m, float* out, std::size_t count, const char* const*
     if (m->is_object()) {
         for (std::size_t i = 0; i < count; ++i) {
             auto it = m->find(keys[i]);
-            if (it != m->end() && it->is_number()) out[i] = it->get<float>();
+            if (it != m->end() && FitsFloat(*it))
+                out[i] = it->get<float>();
         }
         return true;
     }
@@ -78,10 +89,13 @@ void JsonRecordReader::Value(std::string_view name, bool& value) {
 void JsonRecordReader::Value(std::string_view name, int& value) { ReadInteger(Member(name), value); }
 void JsonRecordReader::Value(std::string_view name, std::int64_t& value) { ReadInteger(Member(name), value); }
 void JsonRecordReader::Value(std::string_view name, float& value) {
-    if (const json* m = Member(name); m && m->is_number()) value = m->get<float>();
+    if (const json* m = Member(name); m && FitsFloat(*m))
+        value = m->get<float>();
 }
 void JsonRecordReader::Value(std::string_view name, double& value) {
-    if (const json* m = Member(name); m && m->is_number()) value = m->get<double>();
+    if (const json* m = Member(name); m && m->is_number() && std::isfinite(m->get<double>())) {
+        value = m->get<double>();
+    }
 }
 void JsonRecordReader::Value(std::string_view name, std::string& value) {
     if (const json* m = Member(name); m && m->is_string()) value = m->get<std::string>();
@@ -115,24 +129,36 @@ void JsonRecordReader::Value(std::string_view name, Color32& value) {
                     static_cast<std::uint8_t>(c[2]), static_cast<std::uint8_t>(c[3]));
 }
 
+std::string JsonRecordReader::PathOf(std::string_view name) const {
+    const Frame& frame = stack_.back();
+    if (frame.node->is_array())
+        return frame.path + "[" + std::to_string(frame.index) + "]";
+    return frame.path.empty() ? std::string(name) : frame.path + "." + std::string(name);
+}
+
 void JsonRecordReader::Reference(std::string_view name, RefSlot& slot) {
+    // List elements have no name of their own: the resolver gets "targets[2]", so a warning can say which.
+    std::string path = PathOf(name);
     const json* m = Member(name);
-    if (m && resolver_) resolver_(*m, slot, name);
+    if (m && resolver_)
+        resolver_(*m, slot, path);
 }
 
 bool JsonRecordReader::BeginRecord(std::string_view name) {
+    std::string path = PathOf(name);
     const json* m = Member(name);
     if (!m || !m->is_object()) return false;
-    stack_.push_back({m});
+    stack_.push_back({m, 0, std::move(path)});
     return true;
 }
 
 void JsonRecordReader::EndRecord() { stack_.pop_back(); }
 
 std::optional<std::size_t> JsonRecordReader::BeginArray(std::string_view name, std::size_t) {
+    std::string path = PathOf(name);
     const json* m = Member(name);
     if (!m || !m->is_array()) return std::nullopt;
-    stack_.push_back({m});
+    stack_.push_back({m, 0, std::move(path)});
     return m->size();
 }
 

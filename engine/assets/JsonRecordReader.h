@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,8 +53,10 @@ private:
     struct Frame {
         const nlohmann::json* node;
         std::size_t index = 0;
+        std::string path;  // of the record or list, for naming fields in the resolver's messages
     };
     const nlohmann::json* Member(std::string_view name);
+    std::string PathOf(std::string_view name) const;
 
     std::vector<Frame> stack_;
     RefResolver resolver_;

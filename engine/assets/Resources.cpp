@@ -21,10 +21,18 @@ bool Resources::IsSafePath(std::string_view path) {
     return true;
 }
 
+namespace {
+// One spelling per path ("./Views//X" is "Views/X"), so that each path has one asset.
+std::string KeyOf(std::string_view path) {
+    return std::filesystem::path(path).lexically_normal().generic_string();
+}
+}  // namespace
+
 Asset* Resources::Load(std::string_view path) {
-    const std::string key(path);
-    if (auto it = cache_.find(key); it != cache_.end()) return it->second.get();
     if (!IsSafePath(path)) return nullptr;
+    const std::string key = KeyOf(path);
+    if (auto it = cache_.find(key); it != cache_.end())
+        return it->second.get();
     for (const auto& [suffix, loader] : loaders_) {
         const std::filesystem::path file = root_ / (key + suffix);
         std::error_code ec;
@@ -43,6 +51,9 @@ Asset* Resources::Load(std::string_view path) {
 }
 
 Asset& Resources::Add(std::string path, std::unique_ptr<Asset> asset) {
+    if (!IsSafePath(path))
+        throw ArgumentError("'" + path + "' is not a resource path");
+    path = KeyOf(path);
     // Never replace: callers hold the first asset for the rest of the run.
     if (cache_.contains(path)) throw DuplicateKeyError("a resource is already loaded at '" + path + "'");
     asset->SetPath(path);

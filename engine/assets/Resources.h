@@ -1,8 +1,9 @@
 #pragma once
-// Packaged resources by path, without extension ("Views/JOVHomeView"), under one folder. The same path yields the
-// same asset object for the whole run. Kinds are found by file suffix, in the order loaders were added;
+// Packaged resources by path, without extension ("Views/JOVHomeView"), under one folder. The same path yields
+// the same asset object for the whole run. Kinds are found by file suffix, in the order loaders were added;
 // engine kinds: ".template.json", ".scene.json", ".data.json", ".json", ".txt". Media layers add theirs.
-// A path that is absolute or climbs out of the folder ("..") names nothing.
+// A path that is absolute or climbs out of the folder ("..") names nothing. Spellings of one path
+// ("./Views//X") are the same path.
 
 #include <filesystem>
 #include <functional>
@@ -31,6 +32,7 @@ public:
         return dynamic_cast<T*>(Load(path));
     }
     // Adds an asset made in code under a path, as if it were packaged (tests, generated content).
+    // ArgumentError for a path that Load would refuse, DuplicateKeyError for one already taken.
     Asset& Add(std::string path, std::unique_ptr<Asset> asset);
     void AddLoader(std::string suffix, Loader loader);
 

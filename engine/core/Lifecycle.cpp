@@ -15,6 +15,9 @@ void Guarded(Component& c, F&& hook) {
         hook();
     } catch (const std::exception& e) {
         c.GetHost().ReportError(e);
+    } catch (...) {
+        // Whatever a hook throws stays at its boundary; a non-standard value must not end the process.
+        c.GetHost().ReportError("Error: an unknown error was thrown");
     }
 }
 }  // namespace
@@ -87,5 +90,9 @@ void Lifecycle::Focus(Component& c, bool focused) {
 }
 
 bool Lifecycle::IsCreated(const Component& c) { return c.created_; }
+
+bool Lifecycle::IsDestroyed(const Component& c) {
+    return c.destroyed_;
+}
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     static void Pause(Component& c, bool paused);
     static void Focus(Component& c, bool focused);
     static bool IsCreated(const Component& c);
+    // True from the start of its destroy step on (a Ref to it still tests alive until the step is over).
+    static bool IsDestroyed(const Component& c);
 };
 
 }  // namespace engine

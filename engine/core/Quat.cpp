@@ -29,17 +29,21 @@ Quat Quat::FromEuler(Vec3 e) {
 }
 
 Vec3 Quat::ToEuler() const {
-    // Inverse of FromEuler's y * x * z order.
+    // Inverse of FromEuler's y * x * z order, read off the rotation matrix R = Ry Rx Rz:
+    // R12 = -sin x, (R10, R11) = cos x (sin z, cos z), (R02, R22) = cos x (sin y, cos y).
     const float sinX = std::clamp(2.f * (w * x - y * z), -1.f, 1.f);
-    float ex, ey, ez;
-    if (std::abs(sinX) > 0.9999f) {
-        ex = std::asin(sinX);
+    const float r10 = 2.f * (x * y + w * z), r11 = 1.f - 2.f * (x * x + z * z);
+    const float cosX = std::hypot(r10, r11);
+    // atan2 rather than asin: asin loses a few hundredths of a degree next to +-90.
+    const float ex = std::atan2(sinX, cosX);
+    float ey, ez;
+    if (cosX < 1e-4f) {
+        // Looking straight up or down, y and z turn about the same axis: all of it goes to y.
         ey = std::atan2(-2.f * (x * z - w * y), 1.f - 2.f * (y * y + z * z));
         ez = 0;
     } else {
-        ex = std::asin(sinX);
         ey = std::atan2(2.f * (x * z + w * y), 1.f - 2.f * (x * x + y * y));
-        ez = std::atan2(2.f * (x * y + w * z), 1.f - 2.f * (x * x + z * z));
+        ez = std::atan2(r10, r11);
     }
     return {Wrap(ex / kDeg), Wrap(ey / kDeg), Wrap(ez / kDeg)};
 }

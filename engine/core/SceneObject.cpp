@@ -80,23 +80,57 @@ void SceneObject::DestroyNow() {
         subtree.push_back(const_cast<SceneObject*>(&o));
         return true;
     });
+    // Destroy steps first, while the tree still stands. They may reshape it, add components or destroy
+    // objects (this one too): the walk was taken first, each object's steps run from a copy, and objects a
+    // nested call finished are skipped (their memory lasts until the end of the frame).
+    RunDestroySteps(subtree);
+
+    // Then the tree is sealed: nothing more can be attached under it, nor components added to it.
+    for (SceneObject* o : subtree)
+        o->destroyed_ = true;
+    std::vector<SceneObject*> sorted = subtree;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<SceneObject*> newcomers;
     for (SceneObject* o : subtree) {
-        // Copy: a destroy step may add components.
-        std::vector<Ref<Component>> components;
-        for (const auto& c : o->components_) components.emplace_back(c.get());
-        for (const auto& c : components) {
-            if (c) Lifecycle::Destroy(*c);
+        if (!o->IsAlive())
+            continue;
+        const Transform& t = o->GetTransform();
+        for (int i = 0; i < t.ChildCount(); ++i) {
+            SceneObject* child = &t.GetChild(i)->GetSceneObject();
+            if (!std::binary_search(sorted.begin(), sorted.end(), child))
+                newcomers.push_back(child);
         }
     }
-    transform_->DetachForDestroy();
+    // Objects the destroy steps attached under the tree go with it.
+    for (SceneObject* o : newcomers)
+        o->DestroyNow();
+    // Components the destroy steps added get theirs.
+    RunDestroySteps(subtree);
+
+    // No hook runs past this point. Every object leaves its parent (or the roots) on its own, so one that a
+    // destroy step moved out of the tree leaves no pointer to itself behind.
     for (SceneObject* o : subtree) {
-        o->destroyed_ = true;
-        for (auto& c : o->components_) {
-            Lifecycle::Destroy(*c);  // components added by destroy steps
+        if (!o->IsAlive())
+            continue;
+        o->transform_->DetachForDestroy();
+        for (auto& c : o->components_)
             c->MarkDestroyedFromOwner();
-        }
         o->MarkDestroyed();
         host_.SceneObjectGone(*o);
+    }
+}
+
+void SceneObject::RunDestroySteps(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* o : objects) {
+        if (!o->IsAlive())
+            continue;
+        std::vector<Ref<Component>> components;
+        for (const auto& c : o->components_)
+            components.emplace_back(c.get());
+        for (const auto& c : components) {
+            if (c)
+                Lifecycle::Destroy(*c);
+        }
     }
 }
 
@@ -106,6 +140,9 @@ void SceneObject::DestroyComponentNow(Component& component) {
         return;
     }
     Lifecycle::Destroy(component);
+    // The whole object is on its way out: its list stays whole for the walk that finishes it.
+    if (destroyed_)
+        return;
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](const auto& c) { return c.get() == &component; });
     if (it == components_.end()) return;

@@ -108,6 +108,7 @@ private:
     template <class F>
     bool VisitSubtree(bool includeInactive, F&& visit) const;
     void PropagateActivation(bool active);
+    static void RunDestroySteps(const std::vector<SceneObject*>& objects);
 
     SceneHost& host_;
     std::string name_;

@@ -60,6 +60,11 @@ Transform* Transform::Find(std::string_view path) const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    // A tree being destroyed is sealed: an object joining it would be left under freed memory.
+    if (GetSceneObject().destroyed_ || (parent && parent->GetSceneObject().destroyed_)) {
+        GetHost().ReportError("a destroyed scene object cannot be moved or take children");
+        return;
+    }
     if (parent && parent->IsChildOf(*this)) {
         GetHost().ReportError("a transform cannot be attached under its own subtree");
         return;

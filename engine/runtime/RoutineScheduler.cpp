@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Time.h"
@@ -18,6 +19,12 @@ RoutineScheduler::~RoutineScheduler() { StopEverything(); }
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     if (!routine) return {};
+    // A routine started from a destroy step (or through a stale reference) would outlive its owner.
+    if (!owner.IsAlive() || Lifecycle::IsDestroyed(owner)) {
+        host_.ReportError("a step routine could not be started because its component on '" + owner.GetName() +
+                          "' is destroyed");
+        return {};
+    }
     if (!owner.GetSceneObject().IsActiveInHierarchy()) {
         host_.ReportError("a step routine could not be started because the scene object '" +
                           owner.GetSceneObject().GetName() + "' is inactive");

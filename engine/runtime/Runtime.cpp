@@ -176,18 +176,30 @@ bool Runtime::Guard(const std::function<void()>& action) {
     } catch (const std::exception& e) {
         ReportError(e);
         return false;
+    } catch (...) {
+        ReportError("Error: an unknown error was thrown");
+        return false;
     }
 }
 
 void Runtime::Frame(double seconds) {
     time_.Advance(seconds);
-    for (std::size_t i = 0; i < eventSources_.size(); ++i) Guard(eventSources_[i]);
+    RunPlumbing(eventSources_);
     RunFirstFrameSteps();
     RunEveryFrameSteps();
     routines_.Step();
     DrainMainThreadQueue();
     FlushDestruction();
-    for (std::size_t i = 0; i < presenters_.size(); ++i) Guard(presenters_[i]);
+    RunPlumbing(presenters_);
+}
+
+void Runtime::RunPlumbing(const std::vector<std::function<void()>>& list) {
+    // One that adds another grows the list under us: each runs from a copy, and newcomers start next frame.
+    const std::size_t count = list.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::function<void()> step = list[i];
+        Guard(step);
+    }
 }
 
 void Runtime::RunFirstFrameSteps() {

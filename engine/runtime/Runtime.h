@@ -137,6 +137,7 @@ public:
 
 private:
     void RegisterEngineLoaders();
+    void RunPlumbing(const std::vector<std::function<void()>>& list);
     void RunFirstFrameSteps();
     void RunEveryFrameSteps();
     void DrainMainThreadQueue();

@@ -1,0 +1,32 @@
+#include "engine/net/MultiHandle.h"
+
+#include <mutex>
+
+#include "engine/core/Error.h"
+
+namespace engine {
+
+namespace {
+void InitLibcurlOnce() {
+    // Global set-up happens once for the process and is never undone: other code may still hold handles at
+    // exit.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw IoError("libcurl could not be initialized");
+    });
+}
+}  // namespace
+
+MultiHandle::MultiHandle() {
+    InitLibcurlOnce();
+    multi_ = curl_multi_init();
+    if (!multi_)
+        throw IoError("libcurl could not make a transfer queue");
+}
+
+MultiHandle::~MultiHandle() {
+    curl_multi_cleanup(multi_);
+}
+
+}  // namespace engine

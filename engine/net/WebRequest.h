@@ -1,0 +1,76 @@
+#pragma once
+// One HTTP(S) GET transfer, made and driven by a WebClient. The request owns its libcurl handle and releases
+// it exactly once, in its destructor, whether the transfer finished or is still running (a running transfer
+// is taken off its client's queue and its connection closed). Main thread only. Defaults: http and https only
+// (also across redirects), redirects followed up to 32, any content encoding libcurl can decode is accepted,
+// certificates verified, no time-out beyond libcurl's own. Usage:
+//   std::unique_ptr<WebRequest> request = client.Get(url);
+//   while (!request->IsDone()) co_await NextFrame{};   // client.Poll() runs once per frame elsewhere
+//   if (request->GetResult() == WebRequestResult::ConnectionError) Report(request->GetError());
+//   else Use(request->GetBody());                      // an HTTP error status still carries its body
+
+#include <curl/curl.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace engine {
+
+class MultiHandle;
+
+enum class WebRequestResult {
+    InProgress,
+    Success,
+    // No answer from the server: refused, unresolved, timed out, TLS failure, unsupported or malformed URL.
+    ConnectionError,
+    // The server answered with an HTTP error status (400 and up); the body is what it sent.
+    ProtocolError,
+    // The answer arrived but its body could not be taken in (bad content encoding, out of memory); the body
+    // holds what was received.
+    DataProcessingError,
+};
+
+class WebRequest {
+  public:
+    ~WebRequest();
+    WebRequest(const WebRequest&) = delete;
+    WebRequest& operator=(const WebRequest&) = delete;
+
+    const std::string& GetUrl() const { return url_; }
+    bool IsDone() const { return result_ != WebRequestResult::InProgress; }
+    WebRequestResult GetResult() const { return result_; }
+    // The HTTP status of the last response; 0 while running or when none came.
+    long GetResponseCode() const { return responseCode_; }
+    // Why the request failed; empty while running and on success.
+    const std::string& GetError() const { return error_; }
+    // The response body as received, byte for byte.
+    const std::string& GetBody() const { return body_; }
+    std::span<const std::uint8_t> GetBodyBytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
+    }
+
+    // Requests made and not yet released, over the whole process.
+    static std::size_t LiveCount();
+
+  private:
+    friend class WebClient;
+    WebRequest(std::shared_ptr<MultiHandle> multi, std::string url);
+    // Called by the client when libcurl reports the transfer done; takes it off the queue.
+    void Finish(CURLcode code);
+    static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* self);
+
+    std::shared_ptr<MultiHandle> multi_;
+    CURL* easy_ = nullptr;
+    bool queued_ = false;
+    std::string url_;
+    std::string body_;
+    std::string error_;
+    char errorBuffer_[CURL_ERROR_SIZE] = {};
+    long responseCode_ = 0;
+    WebRequestResult result_ = WebRequestResult::InProgress;
+};
+
+}  // namespace engine

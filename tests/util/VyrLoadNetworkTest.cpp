@@ -1,0 +1,314 @@
+#include "util/VyrLoadNetwork.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/assets/TextAsset.h"
+#include "engine/net/AudioDownloadDecoder.h"
+#include "engine/net/LocalHttpServer.h"
+#include "engine/net/WebRequest.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+using engine::WebRequest;
+using nettest::LocalHttpServer;
+using Answer = nettest::LocalHttpServer::Answer;
+using nettest::RefusingPort;
+using nettest::RunUntil;
+
+// Every call of a completion callback, in order.
+struct TextCall {
+    std::optional<std::string> content;
+    std::optional<std::string> error;
+};
+
+struct TextCalls {
+    std::vector<TextCall> calls;
+    VyrLoadNetwork::TextCallback Callback() {
+        return [this](std::optional<std::string> content, std::optional<std::string> error) {
+            calls.push_back({std::move(content), std::move(error)});
+        };
+    }
+};
+
+bool FramesUntil(TestWorld& world, const std::function<bool()>& done) {
+    return RunUntil([&] { world.rt.Frame(); }, done);
+}
+
+int CountLines(const TestWorld& world, const std::string& line) {
+    int count = 0;
+    for (const auto& info : world.Infos())
+        count += info == line ? 1 : 0;
+    return count;
+}
+
+TEST(VyrLoadNetworkTest, InstanceIsOneKeptSceneObjectMadeOnDemand) {
+    // Outside play mode there is none, and asking makes none.
+    ASSERT_FALSE(engine::Runtime::HasCurrent());
+    EXPECT_EQ(VyrLoadNetwork::Instance(), nullptr);
+
+    const auto resources = TestWorld::NewTempDir("network-resources");
+    std::filesystem::create_directories(resources / "Scenes");
+    std::ofstream(resources / "Scenes/Other.scene.json") << R"({"roots": [{"name": "Thing"}]})";
+    {
+        TestWorldOptions options;
+        options.resourcesDir = resources;
+        TestWorld world(options);
+        VyrLoadNetwork* first = VyrLoadNetwork::Instance();
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(VyrLoadNetwork::Instance(), first);
+        VyrLoadNetwork::Init();
+        EXPECT_EQ(world.rt.SceneObjectCount(), 1u);
+        EXPECT_EQ(first->GetSceneObject().GetName(), "VyrLoadNetwork");
+        EXPECT_EQ(world.rt.FindByPath("VyrLoadNetwork"), &first->GetSceneObject());
+        EXPECT_TRUE(first->GetSceneObject().IsKeptAcrossLoads());
+        EXPECT_FALSE(first->IsInitialized());
+
+        world.rt.LoadScene("Other");
+        world.Frames(2);
+        EXPECT_EQ(VyrLoadNetwork::Instance(), first);
+        EXPECT_NE(world.rt.FindByPath("Thing"), nullptr);
+
+        // A destroyed component counts as none: the next access makes a new one.
+        world.rt.DestroyNow(first->GetSceneObject());
+        VyrLoadNetwork* second = VyrLoadNetwork::Instance();
+        ASSERT_NE(second, nullptr);
+        EXPECT_TRUE(second->IsAlive());
+        EXPECT_EQ(world.rt.FindByPath("VyrLoadNetwork"), &second->GetSceneObject());
+        EXPECT_TRUE(world.Errors().empty());
+    }
+    // The runtime's end took the component with it.
+    EXPECT_EQ(VyrLoadNetwork::Instance(), nullptr);
+    std::filesystem::remove_all(resources);
+}
+
+TEST(VyrLoadNetworkTest, AnyAnswerFromTheServerIsDeliveredAsContent) {
+    LocalHttpServer server({
+        {"/text", Answer::Body("hello, world", 200)},
+        {"/missing", Answer::Body("no such page", 404)},
+        {"/empty", Answer::Body("", 200)},
+    });
+    TestWorld world;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    const char* paths[] = {"/text", "/missing", "/empty"};
+    const char* bodies[] = {"hello, world", "no such page", ""};
+    // Side by side, each with its own request.
+    TextCalls calls[3];
+    for (int i = 0; i < 3; ++i) {
+        const std::string url = server.Url(paths[i]);
+        EXPECT_TRUE(network.StartDownloadText(url, calls[i].Callback()));
+        // The line comes first, before anything reaches the server.
+        EXPECT_EQ(CountLines(world, "Downloading: " + url), 1);
+        EXPECT_EQ(server.Received(paths[i]), 0);
+    }
+    ASSERT_TRUE(FramesUntil(world, [&] {
+        return !calls[0].calls.empty() && !calls[1].calls.empty() && !calls[2].calls.empty();
+    }));
+    world.Frames(3);
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_EQ(calls[i].calls.size(), 1u) << paths[i];
+        EXPECT_EQ(calls[i].calls[0].content, bodies[i]) << paths[i];
+        EXPECT_EQ(calls[i].calls[0].error, std::nullopt) << paths[i];
+        EXPECT_EQ(CountLines(world, "Downloading: " + server.Url(paths[i])), 1);
+    }
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST(VyrLoadNetworkTest, UnreachableAddressGivesOneCallWithTheErrorText) {
+    const RefusingPort refusing;
+    TestWorld world;
+    TextCalls calls;
+    VyrLoadNetwork::Instance()->StartDownloadText(refusing.Url("/text"), calls.Callback());
+    ASSERT_TRUE(FramesUntil(world, [&] { return !calls.calls.empty(); }));
+    world.Frames(3);
+    ASSERT_EQ(calls.calls.size(), 1u);
+    EXPECT_EQ(calls.calls[0].content, std::nullopt);
+    ASSERT_TRUE(calls.calls[0].error.has_value());
+    EXPECT_NE(calls.calls[0].error->find("onnect"), std::string::npos) << *calls.calls[0].error;
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST(VyrLoadNetworkTest, CallbackThatThrowsOnContentIsCalledAgainWithTheMessage) {
+    LocalHttpServer server({{"/text", Answer::Body("hello")}});
+    TestWorld world;
+    std::vector<TextCall> calls;
+    VyrLoadNetwork::Instance()->StartDownloadText(
+        server.Url("/text"), [&](std::optional<std::string> content, std::optional<std::string> error) {
+            calls.push_back({content, error});
+            if (content)
+                throw engine::FormatError("the text is not what I wanted");
+        });
+    ASSERT_TRUE(FramesUntil(world, [&] { return calls.size() >= 2; }));
+    world.Frames(3);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].content, "hello");
+    EXPECT_EQ(calls[0].error, std::nullopt);
+    EXPECT_EQ(calls[1].content, std::nullopt);
+    EXPECT_EQ(calls[1].error, "the text is not what I wanted");
+    // Handled by the second call: nothing reaches the log as an error.
+    EXPECT_TRUE(world.Errors().empty());
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+}
+
+TEST(VyrLoadNetworkTest, NoFrameWaitsForAStalledServer) {
+    LocalHttpServer server({{"/slow", Answer::Stalled("at last")}});
+    TestWorld world;
+    TextCalls calls;
+    VyrLoadNetwork::Instance()->StartDownloadText(server.Url("/slow"), calls.Callback());
+    // Frames carry the request to the server and go on while no answer comes.
+    ASSERT_TRUE(FramesUntil(world, [&] { return server.Received("/slow") == 1; }));
+    world.Frames(20);
+    EXPECT_TRUE(calls.calls.empty());
+
+    server.Release();
+    ASSERT_TRUE(FramesUntil(world, [&] { return !calls.calls.empty(); }));
+    EXPECT_EQ(calls.calls[0].content, "at last");
+}
+
+TEST(VyrLoadNetworkTest, EndingADownloadEarlyReleasesItsRequestWithoutACallback) {
+    enum class End { StopRoutine, StopAllRoutines, DestroyComponent, DeactivateObject };
+    for (const End end :
+         {End::StopRoutine, End::StopAllRoutines, End::DestroyComponent, End::DeactivateObject}) {
+        SCOPED_TRACE(static_cast<int>(end));
+        LocalHttpServer server({{"/slow", Answer::Stalled("never read")}});
+        TestWorld world;
+        VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+        TextCalls calls;
+        const engine::RoutineHandle handle = network.StartDownloadText(server.Url("/slow"), calls.Callback());
+        ASSERT_TRUE(handle);
+        EXPECT_EQ(WebRequest::LiveCount(), 1u);
+        ASSERT_TRUE(FramesUntil(world, [&] { return server.Received("/slow") == 1; }));
+
+        switch (end) {
+            case End::StopRoutine:
+                network.StopRoutine(handle);
+                break;
+            case End::StopAllRoutines:
+                network.StopAllRoutines();
+                break;
+            case End::DestroyComponent:
+                world.rt.DestroyNow(network.GetSceneObject());
+                break;
+            case End::DeactivateObject:
+                network.GetSceneObject().SetActive(false);
+                break;
+        }
+        EXPECT_EQ(WebRequest::LiveCount(), 0u);
+        // The connection was closed, not left to the server.
+        ASSERT_TRUE(RunUntil([] {}, [&] { return server.HungUp() == 1; }));
+        server.Release();
+        world.Frames(5);
+        EXPECT_TRUE(calls.calls.empty());
+        EXPECT_TRUE(world.Errors().empty());
+    }
+}
+
+TEST(VyrLoadNetworkTest, EmptyCallbackIsRefusedAndStartsNothing) {
+    TestWorld world;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    EXPECT_THROW(network.StartDownloadText("http://127.0.0.1:9/", nullptr), engine::ArgumentError);
+    EXPECT_THROW(
+        network.StartDownloadAudioClip("http://127.0.0.1:9/", static_cast<engine::AudioFormat>(1), nullptr),
+        engine::ArgumentError);
+    EXPECT_TRUE(world.Infos().empty());
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+}
+
+// What the decoder was given, and what it answers.
+struct FakeDecoder {
+    std::vector<std::string> bodies;
+    std::vector<int> formats;
+    bool fail = false;
+
+    FakeDecoder() {
+        engine::AudioDownloadDecoder::Install(
+            [this](std::span<const std::uint8_t> bytes, engine::AudioFormat format) {
+                bodies.emplace_back(bytes.begin(), bytes.end());
+                formats.push_back(static_cast<int>(format));
+                if (fail)
+                    throw engine::FormatError("not audio");
+                return std::make_unique<engine::TextAsset>("clip of " + bodies.back());
+            });
+    }
+    ~FakeDecoder() { engine::AudioDownloadDecoder::Install(nullptr); }
+};
+
+TEST(VyrLoadNetworkTest, AudioDownloadsHandTheBytesAndFormatToTheDecoder) {
+    const std::string bytes("RIFF\0\x01\xff", 7);
+    LocalHttpServer server({{"/clip", Answer::Body(bytes)}, {"/missing", Answer::Body("gone", 404)}});
+    const RefusingPort refusing;
+    struct Case {
+        const char* name;
+        std::string url;
+        bool install;
+        bool fail;
+        std::optional<std::string> content;  // the clip's text
+        std::optional<std::string> error;
+        int decoded;  // bodies the decoder saw
+    };
+    const Case cases[] = {
+        {"decoded", server.Url("/clip"), true, false, "clip of " + bytes, std::nullopt, 1},
+        {"decoder fails", server.Url("/clip"), true, true, std::nullopt, "not audio", 1},
+        // An error status is an answer: its body goes to the decoder like any other.
+        {"error status", server.Url("/missing"), true, true, std::nullopt, "not audio", 1},
+        {"no decoder", server.Url("/clip"), false, false, std::nullopt, "no audio decoder is installed", 0},
+        {"refused", refusing.Url("/clip"), true, false, std::nullopt, "", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld world;
+        std::optional<FakeDecoder> decoder;
+        if (c.install)
+            decoder.emplace();
+        if (decoder)
+            decoder->fail = c.fail;
+        struct Call {
+            std::shared_ptr<engine::Asset> content;
+            std::optional<std::string> error;
+        };
+        std::vector<Call> calls;
+        const auto mpeg = static_cast<engine::AudioFormat>(3);
+        VyrLoadNetwork::Instance()->StartDownloadAudioClip(
+            c.url, mpeg, [&](std::shared_ptr<engine::Asset> content, std::optional<std::string> error) {
+                calls.push_back({std::move(content), std::move(error)});
+            });
+        EXPECT_EQ(CountLines(world, "Downloading: " + c.url), 1);
+        ASSERT_TRUE(FramesUntil(world, [&] { return !calls.empty(); }));
+        world.Frames(3);
+        ASSERT_EQ(calls.size(), 1u);
+        if (c.content) {
+            const auto* clip = dynamic_cast<const engine::TextAsset*>(calls[0].content.get());
+            ASSERT_NE(clip, nullptr);
+            EXPECT_EQ(clip->GetText(), *c.content);
+            EXPECT_EQ(calls[0].error, std::nullopt);
+        } else {
+            EXPECT_EQ(calls[0].content, nullptr);
+            ASSERT_TRUE(calls[0].error.has_value());
+            if (c.error->empty()) {
+                EXPECT_FALSE(calls[0].error->empty());
+            } else {
+                EXPECT_EQ(*calls[0].error, *c.error);
+            }
+        }
+        if (decoder) {
+            ASSERT_EQ(decoder->bodies.size(), static_cast<std::size_t>(c.decoded));
+            if (c.decoded == 1) {
+                EXPECT_EQ(decoder->formats[0], 3);
+                EXPECT_EQ(decoder->bodies[0], std::string(c.url == server.Url("/missing") ? "gone" : bytes));
+            }
+        }
+        EXPECT_EQ(WebRequest::LiveCount(), 0u);
+    }
+}
+
+}  // namespace

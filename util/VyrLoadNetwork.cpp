@@ -1,0 +1,83 @@
+#include "util/VyrLoadNetwork.h"
+
+#include <exception>
+#include <utility>
+
+#include "engine/core/Error.h"
+#include "engine/runtime/Runtime.h"
+
+engine::Ref<VyrLoadNetwork> VyrLoadNetwork::instance;
+
+VyrLoadNetwork* VyrLoadNetwork::Instance() {
+    if (!instance)
+        Init();
+    return instance.Get();
+}
+
+void VyrLoadNetwork::Init() {
+    if (instance || !engine::Runtime::HasCurrent())
+        return;
+    engine::Runtime& runtime = engine::Runtime::Current();
+    engine::SceneObject& object = runtime.CreateSceneObject("VyrLoadNetwork");
+    instance = &object.AddComponent<VyrLoadNetwork>();
+    runtime.KeepAcrossLoads(object);
+}
+
+engine::RoutineHandle VyrLoadNetwork::StartDownloadText(std::string url, TextCallback complete) {
+    if (!complete)
+        throw engine::ArgumentError("StartDownloadText needs a completion callback");
+    return StartRoutine(GetTextContent(std::move(url), std::move(complete)));
+}
+
+engine::RoutineHandle VyrLoadNetwork::StartDownloadAudioClip(std::string url, engine::AudioFormat type,
+                                                             AudioClipCallback complete) {
+    if (!complete)
+        throw engine::ArgumentError("StartDownloadAudioClip needs a completion callback");
+    return StartRoutine(GetAudioClip(std::move(url), type, std::move(complete)));
+}
+
+// Frame step 3, before step routines in step 4: a transfer that ends here is seen by its routine this frame.
+void VyrLoadNetwork::OnFrame() {
+    client_.Poll();
+}
+
+std::unique_ptr<engine::WebRequest> VyrLoadNetwork::Send(const std::string& url) {
+    engine::Runtime::Current().GetLog().Info("Downloading: " + url);
+    return client_.Get(url);
+}
+
+engine::Routine VyrLoadNetwork::GetTextContent(std::string url, TextCallback complete) {
+    // Owned by this routine's frame: released when the routine ends, however it ends.
+    const std::unique_ptr<engine::WebRequest> request = Send(url);
+    while (!request->IsDone())
+        co_await engine::NextFrame{};
+
+    if (request->GetResult() == engine::WebRequestResult::ConnectionError) {
+        complete(std::nullopt, request->GetError());
+        co_return;
+    }
+    try {
+        complete(request->GetBody(), std::nullopt);
+    } catch (const std::exception& e) {
+        complete(std::nullopt, std::string(e.what()));
+    }
+}
+
+engine::Routine VyrLoadNetwork::GetAudioClip(std::string url, engine::AudioFormat type,
+                                             AudioClipCallback complete) {
+    const std::unique_ptr<engine::WebRequest> request = Send(url);
+    while (!request->IsDone())
+        co_await engine::NextFrame{};
+
+    if (request->GetResult() == engine::WebRequestResult::ConnectionError) {
+        complete(nullptr, request->GetError());
+        co_return;
+    }
+    try {
+        std::shared_ptr<engine::Asset> clip =
+            engine::AudioDownloadDecoder::Decode(request->GetBodyBytes(), type);
+        complete(std::move(clip), std::nullopt);
+    } catch (const std::exception& e) {
+        complete(nullptr, std::string(e.what()));
+    }
+}

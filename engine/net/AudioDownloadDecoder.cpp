@@ -1,6 +1,7 @@
 #include "engine/net/AudioDownloadDecoder.h"
 
 #include "engine/core/Error.h"
+#include "engine/media/AudioClip.h"
 
 namespace engine {
 
@@ -15,16 +16,11 @@ void AudioDownloadDecoder::Install(Decoder decoder) {
     Installed() = std::move(decoder);
 }
 
-bool AudioDownloadDecoder::IsInstalled() {
-    return static_cast<bool>(Installed());
-}
-
 std::unique_ptr<Asset> AudioDownloadDecoder::Decode(std::span<const std::uint8_t> bytes, AudioFormat format) {
     // A copy, so a decoder that installs another one while it runs stays alive to the end of its call.
     const Decoder decoder = Installed();
-    if (!decoder)
-        throw FormatError("no audio decoder is installed");
-    std::unique_ptr<Asset> clip = decoder(bytes, format);
+    std::unique_ptr<Asset> clip =
+        decoder ? decoder(bytes, format) : AudioClip::FromMemory(bytes, format, "download");
     if (!clip)
         throw FormatError("the downloaded audio could not be decoded");
     return clip;

@@ -1,11 +1,7 @@
 #pragma once
-// Turns the bytes of a downloaded sound into an audio clip: the one step of an audio download that the
-// network layer leaves to the media layer. The media layer installs the decoder once at start-up; until then
-// every audio download ends with the error "no audio decoder is installed". The format is the caller's audio
-// format code, passed through unchanged. Main thread only. Usage (media layer):
-//   AudioDownloadDecoder::Install([](std::span<const std::uint8_t> bytes, AudioFormat format) {
-//       return std::unique_ptr<Asset>(AudioClip::FromMemory(bytes, format));
-//   });
+// Turns the bytes of a downloaded sound into an audio clip. By default the media layer decodes them
+// (AudioClip::FromMemory with the caller's format); a test may install another decoder in its place.
+// Main thread only.
 
 #include <cstdint>
 #include <functional>
@@ -13,11 +9,10 @@
 #include <span>
 
 #include "engine/core/Asset.h"
+#include "engine/media/AudioFormat.h"
 
 namespace engine {
 
-// The media layer's audio format code (Wav, Mpeg, ...); defined there.
-enum class AudioFormat;
 
 class AudioDownloadDecoder {
   public:
@@ -25,11 +20,9 @@ class AudioDownloadDecoder {
     using Decoder =
         std::function<std::unique_ptr<Asset>(std::span<const std::uint8_t> bytes, AudioFormat format)>;
 
-    // Replaces the installed decoder; an empty one uninstalls it.
+    // Replaces the decoder; an empty one puts the media layer's back.
     static void Install(Decoder decoder);
-    static bool IsInstalled();
-    // The clip for `bytes`. FormatError when no decoder is installed or it made nothing; what the decoder
-    // throws passes through.
+    // The clip for `bytes`. FormatError when the decoder made nothing; what the decoder throws passes through.
     static std::unique_ptr<Asset> Decode(std::span<const std::uint8_t> bytes, AudioFormat format);
 };
 

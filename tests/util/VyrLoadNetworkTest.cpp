@@ -12,7 +12,8 @@
 
 #include "engine/assets/TextAsset.h"
 #include "engine/net/AudioDownloadDecoder.h"
-#include "engine/net/LocalHttpServer.h"
+#include "LocalHttpServer.h"
+#include "engine/media/AudioClip.h"
 #include "engine/net/WebRequest.h"
 #include "support/TestWorld.h"
 
@@ -261,7 +262,8 @@ TEST(VyrLoadNetworkTest, AudioDownloadsHandTheBytesAndFormatToTheDecoder) {
         {"decoder fails", server.Url("/clip"), true, true, std::nullopt, "not audio", 1},
         // An error status is an answer: its body goes to the decoder like any other.
         {"error status", server.Url("/missing"), true, true, std::nullopt, "not audio", 1},
-        {"no decoder", server.Url("/clip"), false, false, std::nullopt, "no audio decoder is installed", 0},
+        // The media layer's own decoder: these bytes are no audio.
+        {"media decoder", server.Url("/clip"), false, false, std::nullopt, "", 0},
         {"refused", refusing.Url("/clip"), true, false, std::nullopt, "", 0},
     };
     for (const auto& c : cases) {
@@ -309,6 +311,23 @@ TEST(VyrLoadNetworkTest, AudioDownloadsHandTheBytesAndFormatToTheDecoder) {
         }
         EXPECT_EQ(WebRequest::LiveCount(), 0u);
     }
+}
+
+TEST(VyrLoadNetworkTest, AudioDownloadsDecodeThroughTheMediaLayer) {
+    std::ifstream in(TestWorld::SourceDir() / "tests/data/media/beep.wav", std::ios::binary);
+    const std::string wav((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(wav.empty());
+    LocalHttpServer server({{"/beep.wav", Answer::Body(wav)}});
+    TestWorld world;
+    std::shared_ptr<engine::Asset> clip;
+    VyrLoadNetwork::Instance()->StartDownloadAudioClip(
+        server.Url("/beep.wav"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string>) { clip = std::move(content); });
+    ASSERT_TRUE(FramesUntil(world, [&] { return clip != nullptr; }));
+    const auto* audio = dynamic_cast<const engine::AudioClip*>(clip.get());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_GT(audio->GetLength(), 0.0);
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/LocalHttpServer.h"
+#include "LocalHttpServer.h"
 #include "engine/net/WebRequest.h"
 
 namespace {

@@ -1,0 +1,66 @@
+#pragma once
+// The lucky wheel's shared state: the spin status, the time the last spin landed (kept in the preferences
+// store as decimal text under "TimeUseLuckyWheel", default "86400") and the seconds left of the cool-down
+// after it.
+// Usage (the wheel pop-up):
+//   auto& wheel = *VyrLuckyWheelManager::Instance;
+//   wheel.countDown.Binding([](std::int64_t left) { ... });
+//   wheel.SpiningStatus.Set(VyrLuckyWheelManager::SpinStatus::DONE, true);   // stores the time, counts down
+// On its first frame the manager binds its listeners: a DONE status stores the current time of use, and every
+// new time of use recomputes the cool-down and, while it has not run out, restarts the countdown routine (one
+// step per second of game time, so a relaunch within the cool-down resumes it to the second). Only one
+// countdown runs at a time. The first manager claims Instance and is kept across scene loads; a later one
+// destroys its own scene object and does nothing else. Main thread only.
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "playerdata/VyrLiveData.h"
+
+// base becomes VyrMono once the framework lands
+class VyrLuckyWheelManager : public engine::Component {
+  public:
+    enum class SpinStatus : std::int32_t { IDLE = 0, SPINGING = 1, DONE = 2 };
+
+    // The live manager; absent until one has been created.
+    static engine::Ref<VyrLuckyWheelManager> Instance;
+
+    VyrLuckyWheelManager();
+
+    // The cool-down after a spin, in seconds (inspector field).
+    std::int64_t timeIntervalCountDown = 300;
+    // Seconds left in the cool-down; not stored, 0 on every launch.
+    VyrLiveData<std::int64_t> countDown;
+    // Not stored: every launch starts at IDLE.
+    VyrLiveData<SpinStatus> SpiningStatus;
+    // When the last spin landed, in whole seconds since 1970-01-01 00:00:00 UTC.
+    VyrLiveData<std::int64_t> TimeUseLuckyWheel;
+
+    // Binds the two listeners (the time-of-use one runs the first check at once) and their removal at
+    // destroy.
+    void RegisterLiveData();
+
+    void Reflect(engine::FieldVisitor& v) override {
+        v.Field("timeIntervalCountDown", timeIntervalCountDown);
+    }
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyStep() override;
+
+  private:
+    void CheckAndCountDown();
+    // The countdown routine, not started.
+    engine::Routine CountDownEnumator();
+    // The cool-down left at `now`, in seconds.
+    std::int64_t Remaining(std::int64_t now);
+
+    engine::RoutineHandle countDownEnumator;
+    // Run by the destroy step: unbinds every listener RegisterLiveData bound.
+    std::function<void()> unbindOnDestroy_;
+    bool duplicate_ = false;
+};

@@ -2,14 +2,18 @@
 
 #include "engine/runtime/RegisterEngineTypes.h"
 #include "framework/RegisterFrameworkTypes.h"
+#include "playerdata/RegisterPlayerDataTypes.h"
 #include "tsdk/RegisterTsdkTypes.h"
+#include "util/RegisterUtilTypes.h"
 
 namespace callsim {
 
 void RegisterAllTypes(engine::TypeRegistry& types) {
     engine::RegisterEngineTypes(types);
     framework::RegisterFrameworkTypes(types);
+    RegisterUtilTypes(types);
     TSDK::RegisterTsdkTypes(types);
+    RegisterPlayerDataTypes(types);
 }
 
 }  // namespace callsim

@@ -12,7 +12,7 @@
 
 #include "engine/assets/TextAsset.h"
 #include "engine/net/AudioDownloadDecoder.h"
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/WebRequest.h"
 #include "support/TestWorld.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "LocalHttpServer.h"
+#include "support/LocalHttpServer.h"
 #include "engine/net/WebRequest.h"
 
 namespace {

@@ -1,0 +1,65 @@
+#include "framework/VyrInitView.h"
+
+#include <string>
+
+#include "engine/assets/Template.h"
+#include "engine/runtime/Runtime.h"
+#include "framework/VyrPoolingGameManager.h"
+
+using engine::Ref;
+
+Ref<VyrView> VyrInitView::Init(std::string_view nameView, engine::Transform* parent) {
+    if (!ViewInfoSystem)
+        throw engine::NullReferenceError("the entry object has no screen registry");
+    const std::string& address = ViewInfoSystem->GetStringAddress(nameView);
+    // A scene file is a template too, but not one tree: it does not count as a screen template.
+    auto* tpl = dynamic_cast<engine::Template*>(engine::Runtime::Current().GetResources().Load(address));
+    if (!tpl || tpl->IsScene()) {
+        throw engine::NullReferenceError("there is no template at '" + address + "' for the screen '" +
+                                         std::string(nameView) + "'");
+    }
+    if (!VyrPoolingGameManager::Instance)
+        throw engine::NullReferenceError("there is no object pool");
+    engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateObject(tpl, parent);
+    instance.SetActive(false);
+    return Ref<VyrView>(instance.GetComponent<VyrView>());
+}
+
+Ref<VyrView> VyrInitView::Init(std::type_index type, engine::Transform* parent) {
+    return Init(engine::Runtime::Current().Types().NameOf(type), parent);
+}
+
+Ref<VyrView> VyrInitView::Init(const Ref<VyrView>& view, engine::Transform* parent) {
+    if (!view)
+        throw engine::NullReferenceError("an empty view was given to load another instance of");
+    return Init(std::type_index(typeid(*view)), parent);
+}
+
+void VyrInitView::Reflect(engine::FieldVisitor& v) {
+    v.Field("ViewInfoSystem", ViewInfoSystem);
+    v.Field("window", window);
+}
+
+void VyrInitView::OnCreate() {
+    _instance = Ref<VyrInitView>(this);
+}
+
+void VyrInitView::OnFirstFrame() {
+    if (!window)
+        throw engine::NullReferenceError("the entry object has no window to show the first screen in");
+    if (!_instance)
+        throw engine::NullReferenceError("no entry object (VyrInitView) is there to load screens");
+    const Ref<VyrWindow> target = window;
+    const Ref<VyrView> view = target->ShowSubView(_instance->Init(kFirstScreen, target->content.Get()));
+    // As ShowSubView<T>: the view is pushed and shown before its type is checked.
+    const std::string actual = engine::Runtime::Current().Types().NameOf(*view);
+    if (actual != kFirstScreen) {
+        throw engine::InvalidCastError("the first screen '" + view->GetName() + "' is a " + actual +
+                                       ", not a " + std::string(kFirstScreen));
+    }
+}
+
+void VyrInitView::OnDestroyStep() {
+    if (_instance.Get() == this)
+        _instance.Reset();
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The scene's entry object: it holds the screen registry and the root window and is the one place screens are
+// loaded. Loading a screen: its full type name -> the registry row's address -> the template there -> an
+// instance from the pool under the requested parent, left inactive; the view stack then pushes it.
+// On its first frame it shows the loading screen in the window. The loading screen belongs to the screens
+// layer above this one, so it is named here ("JOVLoadView") and reached through the registry rather than by
+// type. Usage:
+//   Ref<VyrView> view = VyrInitView::_instance->Init<JOVHomeView>(content.Get());
+// Main thread only; loading is synchronous.
+
+#include <string_view>
+#include <typeindex>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "framework/VyrView.h"
+#include "framework/VyrViewInfoSystem.h"
+#include "framework/VyrWindow.h"
+
+class VyrInitView : public engine::Component {
+  public:
+    // The entry object: set by its creation step (a later entry object replaces an earlier one).
+    static inline engine::Ref<VyrInitView> _instance;
+    static constexpr std::string_view kFirstScreen = "JOVLoadView";
+
+    // Inspector fields.
+    engine::Ref<VyrViewInfoSystem> ViewInfoSystem;
+    engine::Ref<VyrWindow> window;
+
+    // One instance of the screen named `nameView`, inactive under `parent` (may be null) at local position
+    // zero with no rotation; its view component, empty when the template carries none. NullReferenceError for
+    // a name without a registry row, an address without a template, or no pool; nothing is instantiated then.
+    engine::Ref<VyrView> Init(std::string_view nameView, engine::Transform* parent);
+    // By the full name `type` was registered under.
+    engine::Ref<VyrView> Init(std::type_index type, engine::Transform* parent);
+    template <class T>
+    engine::Ref<VyrView> Init(engine::Transform* parent) {
+        return Init(std::type_index(typeid(T)), parent);
+    }
+    // Another instance of the run-time type of `view`.
+    engine::Ref<VyrView> Init(const engine::Ref<VyrView>& view, engine::Transform* parent);
+
+    void Reflect(engine::FieldVisitor& v) override;
+
+  protected:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroyStep() override;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The marker the pool adds to every instance it makes: which template it came from and whether it is handed
+// out. Handed out: isUsing true, under the caller's parent. Released: isUsing false, inactive, waiting under
+// the pool. Final: the pool adds this exact type, which lets a release find the markers of a subtree by exact
+// type. Main thread only.
+
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "framework/VyrMono.h"
+
+class VyrPoolingGameItem final : public VyrMono {
+  public:
+    // Identity number of the template; set each time the pool hands the instance out.
+    int key = 0;
+    bool isUsing = false;
+    // Set by DestroyAfter; cleared when the pool hands the instance out again.
+    bool isWaitingForDestroy = false;
+
+    // Releases this instance (with its waiting children) after `after` seconds of scaled time. Replaces an
+    // earlier request, and stops every other step routine on this component.
+    void DestroyAfter(float after);
+    // Releases every handed-out instance in the active part of this subtree (this one included) that waits
+    // for a delayed release, in subtree order.
+    void DestroyAllChildIfNeed();
+
+  private:
+    void DestroyIfNeed();
+    static void CollectActive(const engine::SceneObject& object,
+                              std::vector<engine::Ref<VyrPoolingGameItem>>& out);
+};

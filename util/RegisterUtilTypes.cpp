@@ -1,0 +1,8 @@
+#include "util/RegisterUtilTypes.h"
+
+#include "util/VyrSoundManagement.h"
+
+void RegisterUtilTypes(engine::TypeRegistry& types) {
+    // Sound table, localization, nested scroll view.
+    types.RegisterComponent<VyrSoundManagement>("VyrSoundManagement");
+}

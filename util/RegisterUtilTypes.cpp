@@ -1,5 +1,6 @@
 #include "util/RegisterUtilTypes.h"
 
+#include "util/VyrInnerScrollRect.h"
 #include "util/VyrSoundManagement.h"
 #include "util/VyrTextLocalization.h"
 
@@ -7,4 +8,5 @@ void RegisterUtilTypes(engine::TypeRegistry& types) {
     // Sound table, localization, nested scroll view.
     types.RegisterComponent<VyrSoundManagement>("VyrSoundManagement");
     types.RegisterComponent<VyrTextLocalization>("VyrTextLocalization");
+    types.RegisterComponent<VyrInnerScrollRect>("VyrInnerScrollRect");
 }

@@ -1,5 +1,5 @@
 #pragma once
 #include "engine/core/TypeRegistry.h"
 
-// Registers the utility modules' component types under their full names ("VyrLoadNetwork").
+// Registers the utility modules' component types under their full names.
 void RegisterUtilTypes(engine::TypeRegistry& types);

@@ -1,0 +1,261 @@
+#include "util/VyrLocalizationSystem.h"
+
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+#include <unicode/utf8.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/assets/Template.h"
+#include "engine/ui/TextLabel.h"
+#include "support/TestWorld.h"
+#include "util/RegisterUtilTypes.h"
+#include "util/VyrTextLocalization.h"
+
+namespace {
+
+// A world whose packaged resources are a temporary folder of language files.
+class LanguageFolder {
+  public:
+    LanguageFolder() { std::filesystem::create_directories(dir / "language"); }
+    ~LanguageFolder() { std::filesystem::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) const {
+        std::ofstream(dir / "language" / (name + ".json")) << text;
+    }
+    TestWorldOptions Options() const {
+        TestWorldOptions options;
+        options.resourcesDir = dir;
+        return options;
+    }
+
+    std::filesystem::path dir = TestWorld::NewTempDir("language");
+};
+
+constexpr const char* kSpanish = R"({"items": [{"key": "Start", "translated": "Comenzar"},
+                                              {"key": "Back", "translated": "Atrás"}]})";
+
+TEST(VyrLocalizationSystemTest, LanguageFollowsTheDeviceLanguage) {
+    TestWorld world;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Japanese", "Japanese"},
+        {"Korean", "Korean"},
+        {"Chinese", "Chinese"},
+        {"ChineseSimplified", "Chinese"},
+        {"ChineseTraditional", "Chinese"},
+        {"Spanish", "Spanish"},
+        {"Portuguese", "Portuguese"},
+        {"Vietnamese", "Vietnam"},
+        {"English", "English"},
+        {"French", "English"},
+        {"Unknown", "English"},
+        {"", "English"},
+    };
+    for (const auto& [system, name] : cases) {
+        world.rt.GetDevice().systemLanguage = system;
+        EXPECT_EQ(VyrLocalizationSystem::Language(), name) << system;
+    }
+}
+
+TEST(VyrLocalizationSystemTest, LooksUpKeysInTheFileLoadedOnceAndLogsEveryLookup) {
+    LanguageFolder folder;
+    folder.Write("Spanish", kSpanish);
+    folder.Write("English", R"({"items": [{"key": "Start", "translated": "Begin"}]})");
+    TestWorld world(folder.Options());
+    world.rt.GetDevice().systemLanguage = "Spanish";
+
+    const std::pair<const char*, const char*> lookups[] = {
+        {"Start", "Comenzar"}, {"Back", "Atrás"}, {"title", "title"}, {"start", "start"}, {"", ""}};
+    for (const auto& [key, text] : lookups)
+        EXPECT_EQ(VyrLocalizationSystem::GetText(key), text) << key;
+    EXPECT_EQ(world.Infos(), (std::vector<std::string>{"_Start", "_Back", "_title", "_start", "_"}));
+
+    // Loaded once, the language stays.
+    world.rt.GetDevice().systemLanguage = "English";
+    EXPECT_EQ(VyrLocalizationSystem::GetText("Start"), "Comenzar");
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+// The device starts in Japanese with `japanese` as that file (none: no file); the first lookup of "Start"
+// behaves as `fails`; then the device turns Spanish, whose file translates "Start": a second lookup
+// translates only if the first left nothing loaded.
+TEST(VyrLocalizationSystemTest, FilesThatCannotBeUsedLeaveKeysUnchanged) {
+    enum class Fails { No, Format, DuplicateKey };
+    const struct {
+        const char* name;
+        std::optional<std::string> japanese;
+        Fails fails;
+        bool triesAgain;
+    } cases[] = {
+        {"no file", std::nullopt, Fails::No, true},
+        {"empty items", R"({"items": []})", Fails::No, false},
+        {"no items member", R"({"entries": [{"key": "Start", "translated": "x"}]})", Fails::No, false},
+        {"items not a list", R"({"items": 3})", Fails::No, false},
+        {"JSON null", "null", Fails::No, true},
+        {"empty text", "", Fails::No, true},
+        {"invalid JSON", R"({"items": [)", Fails::Format, true},
+        {"not an object", R"([{"key": "Start"}])", Fails::Format, true},
+        {"duplicate key", R"({"items": [{"key": "a", "translated": "1"}, {"key": "a", "translated": "2"}]})",
+         Fails::DuplicateKey, false},
+    };
+    for (const auto& c : cases) {
+        LanguageFolder folder;
+        if (c.japanese)
+            folder.Write("Japanese", *c.japanese);
+        folder.Write("Spanish", kSpanish);
+        TestWorld world(folder.Options());
+        world.rt.GetDevice().systemLanguage = "Japanese";
+
+        switch (c.fails) {
+            case Fails::No:
+                EXPECT_EQ(VyrLocalizationSystem::GetText("Start"), "Start") << c.name;
+                break;
+            case Fails::Format:
+                EXPECT_THROW(VyrLocalizationSystem::GetText("Start"), engine::FormatError) << c.name;
+                break;
+            case Fails::DuplicateKey:
+                EXPECT_THROW(VyrLocalizationSystem::GetText("Start"), engine::DuplicateKeyError) << c.name;
+                break;
+        }
+        world.rt.GetDevice().systemLanguage = "Spanish";
+        EXPECT_EQ(VyrLocalizationSystem::GetText("Start"), c.triesAgain ? "Comenzar" : "Start") << c.name;
+        EXPECT_EQ(world.Infos(), (std::vector<std::string>{"_Start", "_Start"})) << c.name;
+        EXPECT_TRUE(world.Errors().empty()) << c.name;
+    }
+}
+
+TEST(VyrLocalizationSystemTest, ADuplicateKeyFailsTheLoadingLabelAndKeepsThePairsBeforeIt) {
+    LanguageFolder folder;
+    folder.Write("Spanish", R"({"items": [
+        {"key": "a", "translated": "A"}, {"key": "dup", "translated": "first"}, {"key": "b", "translated": "B"},
+        {"key": "dup", "translated": "second"}, {"key": "c", "translated": "C"}]})");
+    TestWorld world(folder.Options());
+    world.rt.GetDevice().systemLanguage = "Spanish";
+
+    auto& object = world.rt.CreateSceneObject("Title");
+    auto& label = object.AddComponent<engine::TextLabel>();
+    label.text = "b";
+    object.AddComponent<VyrTextLocalization>();
+    EXPECT_EQ(label.text, "b");
+    ASSERT_EQ(world.Errors().size(), 1u);
+    EXPECT_EQ(world.Errors()[0].rfind("DuplicateKeyError: ", 0), 0u) << world.Errors()[0];
+
+    const std::pair<const char*, const char*> after[] = {
+        {"a", "A"}, {"dup", "first"}, {"b", "B"}, {"c", "c"}};
+    for (const auto& [key, text] : after)
+        EXPECT_EQ(VyrLocalizationSystem::GetText(key), text) << key;
+    EXPECT_EQ(world.Errors().size(), 1u) << "the file is not read again";
+}
+
+TEST(VyrLocalizationSystemTest, TextLocalizationTranslatesItsLabelOnceWhenCreated) {
+    LanguageFolder folder;
+    folder.Write("Spanish", kSpanish);
+    TestWorld world(folder.Options());
+    RegisterUtilTypes(world.rt.Types());
+    world.rt.GetDevice().systemLanguage = "Spanish";
+
+    // Built from a template that lists the localizer before the label it translates.
+    const engine::Template tpl(nlohmann::json::parse(R"({"name": "Button", "components": [
+        {"type": "VyrTextLocalization"}, {"type": "engine.TextLabel", "fields": {"text": "Back"}}]})"),
+                               false);
+    engine::SceneObject& button = world.rt.Instantiate(tpl);
+    auto* label = button.GetComponent<engine::TextLabel>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text, "Atrás");
+
+    label->text = "Start";  // later changes stay as they are
+    world.Frames(2);
+    EXPECT_EQ(label->text, "Start");
+
+    auto& bare = world.rt.CreateSceneObject("NoLabel");
+    bare.AddComponent<VyrTextLocalization>();
+    world.Frames(1);
+    EXPECT_TRUE(world.Errors().empty());
+    EXPECT_EQ(world.Infos(), std::vector<std::string>{"_Back"});
+}
+
+// The app's packaged language files.
+const std::vector<std::string> kAppKeys = {"Start",      "Next",       "Back",   "Chat",   "Audio Call",
+                                           "Video Call", "Stop",       "Cancel", "Accept", "Decline",
+                                           "Reset",      "Loading...", "Quirra"};
+
+std::filesystem::path PackagedLanguage(const std::string& name) {
+    return TestWorld::SourceDir() / "Resources" / "language" / (name + ".json");
+}
+
+std::vector<std::pair<std::string, std::string>> PackagedPairs(const std::string& name) {
+    std::ifstream in(PackagedLanguage(name));
+    std::stringstream text;
+    text << in.rdbuf();
+    std::vector<std::pair<std::string, std::string>> pairs;
+    const nlohmann::json doc = nlohmann::json::parse(text.str());
+    for (const auto& item : doc.at("items"))
+        pairs.emplace_back(item.at("key").get<std::string>(), item.at("translated").get<std::string>());
+    return pairs;
+}
+
+TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
+    const char* files[] = {"English", "Spanish", "Portuguese", "Vietnam"};
+    for (const char* file : files) {
+        std::vector<std::string> keys;
+        std::set<std::string> unique;
+        for (const auto& [key, text] : PackagedPairs(file)) {
+            keys.push_back(key);
+            unique.insert(key);
+            EXPECT_FALSE(text.empty()) << file << ": " << key;
+        }
+        EXPECT_EQ(keys, kAppKeys) << file;
+        EXPECT_EQ(unique.size(), keys.size()) << file;
+    }
+
+    const std::pair<const char*, std::vector<std::string>> devices[] = {
+        {"English", {"Start", "Loading...", "Quirra"}},
+        {"Spanish", {"Comenzar", "Cargando...", "Quirra"}},
+        {"Portuguese", {"Começar", "Carregando...", "Quirra"}},
+        {"Vietnamese", {"Bắt đầu", "Đang tải...", "Quirra"}},
+        {"French", {"Start", "Loading...", "Quirra"}},
+        // No file for Japanese: the keys are the English texts.
+        {"Japanese", {"Start", "Loading...", "Quirra"}},
+    };
+    for (const auto& [device, texts] : devices) {
+        TestWorld world;
+        world.rt.GetDevice().systemLanguage = device;
+        std::vector<std::string> got;
+        for (const char* key : {"Start", "Loading...", "Quirra"})
+            got.push_back(VyrLocalizationSystem::GetText(key));
+        EXPECT_EQ(got, texts) << device;
+        EXPECT_TRUE(world.Errors().empty()) << device;
+    }
+}
+
+TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+    const std::string fontFile = (TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf").string();
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 32);
+    ASSERT_NE(font, nullptr) << TTF_GetError();
+    for (const char* file : {"English", "Spanish", "Portuguese", "Vietnam"}) {
+        const auto pairs = PackagedPairs(file);
+        ASSERT_EQ(pairs.size(), kAppKeys.size()) << file;
+        for (const auto& [key, text] : pairs) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+            const int32_t length = static_cast<int32_t>(text.size());
+            for (int32_t i = 0; i < length;) {
+                UChar32 c;
+                U8_NEXT(bytes, i, length, c);
+                ASSERT_GE(c, 0) << file << ": invalid UTF-8 in " << key;
+                EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)))
+                    << file << ": U+" << std::hex << c << " in '" << text << "'";
+            }
+        }
+    }
+    TTF_CloseFont(font);
+    TTF_Quit();
+}
+
+}  // namespace

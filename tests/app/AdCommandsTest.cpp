@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -100,8 +101,8 @@ TEST_F(AdCommandsTest, CloseEndsTheShowingAdvertisementAndStatusShowsTheNetwork)
     TSDK::Ads::InstallStartupHooks(world.rt);
     world.rt.RunStartupHooks();
     EXPECT_THAT(Run("ad status\n"),
-                ElementsAre("> ad network: not started", "> ad banner: none",
-                            "> ad interstitial: none", "> ad rewarded: none",
+                ElementsAre("> ad network: not started", "> ad banner: none", "> ad interstitial: none",
+                            "> ad rewarded: none",
                             StartsWith("> ad settings: fill interstitial on, fill rewarded on")));
     Run("seconds 1.2\n");
     std::vector<std::string> outcomes;
@@ -125,10 +126,15 @@ TEST_F(AdCommandsTest, CloseEndsTheShowingAdvertisementAndStatusShowsTheNetwork)
 }
 
 TEST(AdCommandsPlayerTest, ThePlayerStartsTheAdsLayerAndTakesAdCommands) {
-    const auto dir = TestWorld::NewTempDir("ad-player");
-    const PlayerProcess run({"--headless", "--data-dir", dir.string()},
+    struct TempDir {
+        std::filesystem::path path = TestWorld::NewTempDir("ad-player");
+        ~TempDir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } data;
+    const PlayerProcess run({"--headless", "--data-dir", data.path.string()},
                             "ad fill-interstitial off\nseconds 1.2\nad status\nquit\n");
-    std::filesystem::remove_all(dir);
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(
         run.StdoutLines(),

@@ -8,11 +8,13 @@
 #include <iostream>
 #include <optional>
 
+#include "app/AdCommands.h"
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/RegisterAllTypes.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
+#include "tsdk/ads/InstallStartupHooks.h"
 
 namespace callsim {
 
@@ -34,6 +36,7 @@ void WriteHelp(std::ostream& out) {
     // The list comes from a real driver, so commands added to it show up here too.
     engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = {}, .dataDir = {}});
     Driver driver(runtime, out);
+    AddAdCommands(driver);
     for (const std::string& line : driver.HelpLines())
         out << line << '\n';
     out << "\nDebug-log lines print as \"[info] TEXT\", \"[warning] TEXT\" or \"[error] TEXT\";\n"
@@ -62,6 +65,7 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
         .resourcesDir = resourcesDir, .dataDir = dataDir, .frameTime = options.frameTime});
     // From here on every debug-log line is printed, the start-up hooks' and the scene's creation steps' too.
     Driver driver(runtime, out);
+    AddAdCommands(driver);
     RegisterAllTypes(runtime.Types());
     if (options.seed)
         runtime.GetRandom().Seed(*options.seed);
@@ -69,6 +73,8 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
         runtime.GetClock().SetManual(*options.clock);
         runtime.GetClock().SetUtcOffset(options.utcOffset);
     }
+    // The ads manager is made by a start-up hook, so it is there before the scene's creation steps.
+    TSDK::Ads::InstallStartupHooks(runtime);
     runtime.RunStartupHooks();
     try {
         runtime.LoadScene(options.scene);

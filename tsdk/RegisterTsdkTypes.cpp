@@ -1,5 +1,7 @@
 #include "tsdk/RegisterTsdkTypes.h"
 
+#include "tsdk/ads/AdTesting.h"
+#include "tsdk/ads/AdsManager.h"
 #include "tsdk/analytics/AppTracking.h"
 #include "tsdk/analytics/FirebaseInit.h"
 
@@ -8,6 +10,8 @@ namespace TSDK {
 void RegisterTsdkTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<FirebaseInit>("TSDK.FirebaseInit");
     types.RegisterComponent<AppTracking>("TSDK.AppTracking");
+    types.RegisterComponent<Ads::AdsManager>("TSDK.Ads.AdsManager");
+    types.RegisterComponent<Example::AdTesting>("TSDK.Example.AdTesting");
 }
 
 }  // namespace TSDK

@@ -1,0 +1,88 @@
+#pragma once
+// The adapter the ads manager installs, over the ad mediation network (sdk::AdNetwork, fetched anew for each
+// call). Init reads "UseBanner", "BannerPosition" and "AndroidKey" from the "ironsource_conf" record (built
+// on the first use of ConfigureData and kept) and starts the network with the key. The set-up operations
+// subscribe its handlers to the network's events; each handler writes one "[IronSource] " info line and
+// passes the event on through the AdsServices slot of the same meaning. It keeps an interstitial coming: a
+// new one is asked for after every load failure, show failure and close (on a close before the slot is
+// raised), and a failed banner load is repeated at once. It never asks for a rewarded video: the network
+// loads those itself. An interstitial show failure raises no slot. None of the operations checks that Init
+// has run. Each call of a set-up operation subscribes again; OnShutdown takes back one subscription of each
+// handler, this adapter's own only. Main thread only.
+
+#include <memory>
+#include <vector>
+
+#include "tsdk/ads/BannerPosition.h"
+#include "tsdk/ads/IAdvertisement.h"
+#include "tsdk/ads/IConfigureData.h"
+
+namespace TSDK::Ads {
+
+class IronSourceAds final : public IAdvertisement {
+  public:
+    IronSourceAds() = default;
+    ~IronSourceAds() override = default;
+    IronSourceAds(const IronSourceAds&) = delete;
+    IronSourceAds& operator=(const IronSourceAds&) = delete;
+
+    // MissingResourceError or FormatError when "ironsource_conf" (or the packaged key settings) is missing or
+    // not a JSON object; the next use tries again.
+    IConfigureData* ConfigureData() override;
+    bool UseBanner() const override { return _useBanner; }
+    void Init() override;
+    void InitBanner() override;
+    void ShowBanner() override;
+    void HideBanner() override;
+    void InitInterstitial() override;
+    bool IsInterstitialReady() override;
+    void LoadInterstitial() override;
+    void ShowInterstitial() override;
+    void InitRewardedVideo() override;
+    bool IsRewardedVideoReady() override;
+    // Writes "[IronSource] RewardedAd automatically load" and nothing else.
+    void LoadRewardedVideo() override;
+    void ShowRewardedVideo() override;
+    void OnPause(bool pause) override;
+    void OnShutdown() override;
+
+    BannerPosition Position() const { return _position; }
+
+  private:
+    // This adapter's subscription ids, per handler, latest last.
+    struct Subscriptions {
+        std::vector<int> bannerLoadFailed;
+        std::vector<int> interstitialOpen;
+        std::vector<int> interstitialLoadFailed;
+        std::vector<int> interstitialShowFailed;
+        std::vector<int> interstitialClosed;
+        std::vector<int> interstitialReady;
+        std::vector<int> rewardedOpen;
+        std::vector<int> rewardedClose;
+        std::vector<int> rewardedReady;
+        std::vector<int> rewardedLoadFailed;
+        std::vector<int> rewardedRewarded;
+        std::vector<int> rewardedAvailabilityChanged;
+    };
+
+    void LoadBanner();
+    void OnLoadBannerFailed();
+    void OnInterstitialOpenEvent();
+    void OnInterstitialAdLoadFailedEvent();
+    void OnInterstitialAdShowFailedEvent();
+    void OnInterstitialClosedEvent();
+    void OnInterstitialAdReadyEvent();
+    void OnRewardedAdOpenEvent();
+    void OnRewardedAdCloseEvent();
+    void OnRewardedAdReadyEvent();
+    void OnRewardedAdLoadFailedEvent();
+    void OnRewardedAdRewardedEvent();
+    void OnRewardedAdAvailabilityChangedEvent(bool available);
+
+    std::unique_ptr<IConfigureData> _configureData;
+    bool _useBanner = false;
+    BannerPosition _position = BannerPosition::Top;
+    Subscriptions _subscriptions;
+};
+
+}  // namespace TSDK::Ads

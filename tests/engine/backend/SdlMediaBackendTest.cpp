@@ -24,9 +24,9 @@ using testing::HasSubstr;
 namespace {
 
 // What the backend wrote to SDL's "disk" audio device while `play` ran and the sound had `ms` to come out:
-// the loudest 16-bit sample.
+// the loudest 16-bit sample from `fromSeconds` on (the device runs at 44100 Hz, stereo).
 template <class F>
-int LoudestSample(const std::string& tag, F&& play, int ms = 250) {
+int LoudestSample(const std::string& tag, F&& play, int ms = 250, double fromSeconds = 0) {
     const auto dir = TestWorld::NewTempDir(tag);
     const auto file = dir / "out.raw";
     setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -42,7 +42,7 @@ int LoudestSample(const std::string& tag, F&& play, int ms = 250) {
     std::filesystem::remove_all(dir);
     EXPECT_GT(bytes.size(), 1000u) << "the disk device wrote nothing";
     int loudest = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    for (auto i = static_cast<std::size_t>(fromSeconds * 44100) * 4; i + 1 < bytes.size(); i += 2) {
         std::int16_t sample = 0;
         std::memcpy(&sample, &bytes[i], 2);
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
@@ -94,6 +94,24 @@ TEST(SdlMediaBackendTest, PlayingClipsReachTheDeviceAndSilenceDoesNot) {
     };
     for (const Case& c : silent)
         EXPECT_EQ(LoudestSample("audio-silent", c.play), 0) << c.name;
+}
+
+TEST(SdlMediaBackendTest, ALoopingClipGoesOnPastItsEndAndAPlainOneDoesNot) {
+    const auto beep = Beep();  // 0.5 s
+    const int looping = LoudestSample(
+        "audio-loop",
+        [&](SdlMediaBackend& b) {
+            b.PlayAudio(1, *beep, {1, true, false});
+        },
+        900, 0.65);
+    const int once = LoudestSample(
+        "audio-once",
+        [&](SdlMediaBackend& b) {
+            b.PlayAudio(1, *beep, {1, false, false});
+        },
+        900, 0.65);
+    EXPECT_GT(looping, 3000);
+    EXPECT_EQ(once, 0);
 }
 
 TEST(SdlMediaBackendTest, StoppingOneSourceLeavesAnotherPlaying) {

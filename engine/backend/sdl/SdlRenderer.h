@@ -5,7 +5,8 @@
 // colour (a plain colour rect without a sprite) and only their filled part; text labels draw the lines
 // TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change. RectMask
 // clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor, y flipped
-// (canvas y grows upwards).
+// (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the scale gives
+// (a font made in code, with no file, is drawn with the packaged default).
 // Usage:
 //   SdlRenderer renderer(runtime, sdlRenderer);
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });

@@ -12,6 +12,8 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/RegisterAllTypes.h"
+#include "app/ScreenshotCommand.h"
+#include "app/WindowLoop.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
 #include "tsdk/ads/InstallStartupHooks.h"
@@ -25,23 +27,30 @@ namespace fs = std::filesystem;
 constexpr const char* kUsageHint =
     "Usage: callsim [options]; 'callsim --help' lists the options and commands.";
 
+// The driver commands beyond the built-in ones; --help lists the same set.
+void AddCommands(Driver& driver) {
+    AddAdCommands(driver);
+    ScreenshotCommand::Register(driver);
+}
+
 void WriteHelp(std::ostream& out) {
     out << "Usage: callsim [options]\n"
            "Runs the call-simulation app. Headless, it loads the first scene and then runs driver commands,\n"
            "one a line, from --script FILE or standard input; no frame runs until a command asks for one.\n"
-           "The windowed mode is not built yet: without --headless the player runs headless too.\n\n"
+           "Without --headless it opens a window and runs in real time until the window is closed.\n\n"
            "Options:\n"
         << CommandLine::OptionsHelp()
         << "\nDriver commands ('#' starts a comment; \"double quotes\" keep blanks in one word):\n";
     // The list comes from a real driver, so commands added to it show up here too.
     engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = {}, .dataDir = {}});
     Driver driver(runtime, out);
-    AddAdCommands(driver);
+    AddCommands(driver);
     for (const std::string& line : driver.HelpLines())
         out << line << '\n';
     out << "\nDebug-log lines print as \"[info] TEXT\", \"[warning] TEXT\" or \"[error] TEXT\";\n"
            "the driver's replies start with \"> \"; a command that fails prints one \"> error: ...\" line.\n"
-           "Exit codes: 0 done, 1 the first scene could not be loaded, 2 bad command line.\n";
+           "Exit codes: 0 done, 1 the first scene could not be loaded or no window could be opened,\n"
+           "2 bad command line.\n";
 }
 
 // Why the scene is not there, for the one error line: a missing file, or a file that did not load (the
@@ -59,13 +68,8 @@ std::string SceneProblem(const std::string& scene, const fs::path& resourcesDir)
     return "scene '" + scene + "' could not be loaded from " + file.string();
 }
 
-int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
-                std::istream& commands, std::ostream& out, std::ostream& err) {
-    engine::Runtime runtime(engine::RuntimeOptions{
-        .resourcesDir = resourcesDir, .dataDir = dataDir, .frameTime = options.frameTime});
-    // From here on every debug-log line is printed, the start-up hooks' and the scene's creation steps' too.
-    Driver driver(runtime, out);
-    AddAdCommands(driver);
+// What both modes do before the first scene: every type registered, the seed and the clock as asked.
+void Prepare(engine::Runtime& runtime, const PlayerOptions& options) {
     RegisterAllTypes(runtime.Types());
     if (options.seed)
         runtime.GetRandom().Seed(*options.seed);
@@ -73,6 +77,11 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
         runtime.GetClock().SetManual(*options.clock);
         runtime.GetClock().SetUtcOffset(options.utcOffset);
     }
+}
+
+// Runs the start-up hooks and loads the first scene; false (after one error line) when it cannot be loaded.
+bool StartFirstScene(engine::Runtime& runtime, const PlayerOptions& options, const fs::path& resourcesDir,
+                     std::ostream& out, std::ostream& err) {
     // The ads manager is made by a start-up hook, so it is there before the scene's creation steps.
     TSDK::Ads::InstallStartupHooks(runtime);
     runtime.RunStartupHooks();
@@ -81,22 +90,63 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
     } catch (const engine::MissingResourceError&) {
         out.flush();
         err << "callsim: error: " << SceneProblem(options.scene, resourcesDir) << '\n';
-        return 1;
+        return false;
     } catch (const std::exception& e) {
         out.flush();
         err << "callsim: error: scene '" << options.scene
             << "' could not be loaded: " << engine::DescribeError(e) << '\n';
-        return 1;
+        return false;
     }
     out.flush();
-    driver.Run(commands);
-    // The scene ends while the driver still prints, so what its destroy steps log is seen too.
+    return true;
+}
+
+// The scene ends while the log still prints, so what its destroy steps log is seen too.
+void EndScene(engine::Runtime& runtime, std::ostream& out) {
     const auto roots = runtime.Roots();
     for (engine::SceneObject* root : roots) {
         if (root->IsAlive())
             runtime.DestroyNow(*root);
     }
     out.flush();
+}
+
+engine::RuntimeOptions MakeRuntimeOptions(const PlayerOptions& options, const fs::path& resourcesDir,
+                                          const fs::path& dataDir) {
+    return engine::RuntimeOptions{
+        .resourcesDir = resourcesDir, .dataDir = dataDir, .frameTime = options.frameTime};
+}
+
+int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
+                std::istream& commands, std::ostream& out, std::ostream& err) {
+    engine::Runtime runtime(MakeRuntimeOptions(options, resourcesDir, dataDir));
+    // From here on every debug-log line is printed, the start-up hooks' and the scene's creation steps' too.
+    Driver driver(runtime, out);
+    AddCommands(driver);
+    Prepare(runtime, options);
+    if (!StartFirstScene(runtime, options, resourcesDir, out, err))
+        return 1;
+    driver.Run(commands);
+    EndScene(runtime, out);
+    return 0;
+}
+
+int RunWindowed(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
+                std::ostream& out, std::ostream& err) {
+    engine::Runtime runtime(MakeRuntimeOptions(options, resourcesDir, dataDir));
+    runtime.GetLog().AddSink([&out](engine::LogLevel level, const std::string& text) {
+        out << engine::Log::Format(level, text) << '\n';
+        out.flush();
+    });
+    Prepare(runtime, options);
+    // The window (and the sound device) come first: without a display nothing else is worth starting.
+    WindowLoop window(runtime);
+    if (!window.Open(err))
+        return 1;
+    if (!StartFirstScene(runtime, options, resourcesDir, out, err))
+        return 1;
+    window.Run();
+    EndScene(runtime, out);
     return 0;
 }
 
@@ -148,8 +198,9 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
         if (dataDir.empty())
             err << "callsim: no home folder; the preferences store is kept in memory only\n";
         if (!options.headless) {
-            err << "callsim: the windowed mode is not built yet; running headless with commands from "
-                << (options.script ? options.script->string() : "standard input") << '\n';
+            if (options.script)
+                err << "callsim: driver commands run only with --headless; the window ignores --script\n";
+            return RunWindowed(options, resourcesDir, dataDir, out, err);
         }
         return RunHeadless(options, resourcesDir, dataDir, options.script ? scriptFile : in, out, err);
     } catch (const std::exception& e) {

@@ -1,9 +1,9 @@
 #pragma once
 // The player executable: reads the command line, sets up a runtime (every type registered, the start-up
-// hooks run), loads the first scene and hands the frames to the driver. Only the headless form exists so
-// far; without --headless it says so and runs headless. docs/player.md has the options and commands.
-// Exit codes: 0 after "quit" or the end of input, 1 when the first scene cannot be loaded, 2 for a bad
-// command line.
+// hooks run), loads the first scene and hands the frames to the driver (--headless) or to a window
+// (WindowLoop). docs/player.md has the options and commands.
+// Exit codes: 0 after "quit", the end of input or the window's closing, 1 when the first scene cannot be
+// loaded or no window can be opened, 2 for a bad command line.
 
 #include <filesystem>
 #include <iosfwd>

@@ -77,14 +77,15 @@ TEST_F(PlayerTest, RunsAScriptAgainstTheLoadedScene) {
                     "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
 }
 
-TEST_F(PlayerTest, WithoutHeadlessSaysSoAndRunsHeadlessFromStandardInput) {
+TEST_F(PlayerTest, WithoutHeadlessAndWithoutADisplaySaysHowToRunAndExitsWithOne) {
     std::vector<std::string> args = Args({});
     args.erase(args.begin());
-    const PlayerProcess run(args, "frames 1\n");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_THAT(run.StderrLines(), ElementsAre(HasSubstr("windowed mode is not built yet")));
-    // The end of input ends the run like quit.
-    EXPECT_THAT(run.StdoutLines(), Contains("> ran 1 frame: frame 1, time 0.0166667 s"));
+    const PlayerProcess run(args, "frames 1\n", {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_THAT(run.StderrLines(), ElementsAre(AllOf(StartsWith("callsim: error: there is no display"),
+                                                     HasSubstr("--headless"), HasSubstr("xvfb-run"))));
+    // The scene was never loaded and no command ran.
+    EXPECT_THAT(run.StdoutLines(), IsEmpty());
 }
 
 TEST_F(PlayerTest, FrameTimeAndClockOptionsMakeRunsRepeatable) {

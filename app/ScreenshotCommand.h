@@ -1,0 +1,16 @@
+#pragma once
+// The driver's "screenshot FILE" command: draws the current user interface offscreen at the device's screen
+// size, the way the window shows it, and writes it as a PNG file. Needs no display.
+// Usage:
+//   ScreenshotCommand::Register(driver);
+
+namespace callsim {
+
+class Driver;
+
+class ScreenshotCommand {
+  public:
+    static void Register(Driver& driver);
+};
+
+}  // namespace callsim

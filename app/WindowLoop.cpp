@@ -1,0 +1,286 @@
+#include "app/WindowLoop.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <ostream>
+
+#include "engine/backend/sdl/SdlMediaBackend.h"
+#include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/media/MediaSystem.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/EventSystem.h"
+
+namespace callsim {
+
+namespace {
+// A frame that took longer than this (a stall, a debugger) advances time by this much only.
+constexpr double kLongestFrame = 0.1;
+
+bool HasValue(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+}  // namespace
+
+struct WindowLoop::State {
+    engine::Runtime* runtime = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<engine::SdlRenderer> drawer;
+    bool videoStarted = false;
+    bool quit = false;
+    bool minimised = false;
+    // The finger that drives the pointer; -1 when none is down.
+    SDL_FingerID finger = -1;
+    int refreshRate = 60;
+
+    ~State() {
+        drawer.reset();
+        if (renderer)
+            SDL_DestroyRenderer(renderer);
+        if (window)
+            SDL_DestroyWindow(window);
+        if (videoStarted)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The drawable size in pixels becomes the device's screen, so canvases scale to it.
+    void UpdateScreen() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        if (w > 0 && h > 0) {
+            runtime->GetDevice().screenWidth = w;
+            runtime->GetDevice().screenHeight = h;
+        }
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(window), 0), &ddpi, nullptr, nullptr) == 0 &&
+            ddpi > 0)
+            runtime->GetDevice().dpi = ddpi;
+        SDL_DisplayMode mode;
+        if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) == 0 &&
+            mode.refresh_rate > 0)
+            refreshRate = mode.refresh_rate;
+    }
+
+    // Window points (top-left origin) to screen pixels from the bottom-left.
+    engine::Vec2 FromWindow(float x, float y) const {
+        int ww = 0, wh = 0, pw = 0, ph = 0;
+        SDL_GetWindowSize(window, &ww, &wh);
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
+        const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
+        return {x * sx, static_cast<float>(ph) - y * sy};
+    }
+    // Touch positions are fractions of the window.
+    engine::Vec2 FromTouch(float fx, float fy) const {
+        int pw = 0, ph = 0;
+        SDL_GetRendererOutputSize(renderer, &pw, &ph);
+        return {fx * static_cast<float>(pw), (1 - fy) * static_cast<float>(ph)};
+    }
+
+    static engine::PointerButton Button(Uint8 button) {
+        switch (button) {
+            case SDL_BUTTON_RIGHT:
+                return engine::PointerButton::Right;
+            case SDL_BUTTON_MIDDLE:
+                return engine::PointerButton::Middle;
+            default:
+                return engine::PointerButton::Left;
+        }
+    }
+
+    void Handle(const SDL_Event& e) {
+        engine::EventSystem* events = engine::EventSystem::Current();
+        switch (e.type) {
+            case SDL_QUIT:
+                quit = true;
+                break;
+            case SDL_WINDOWEVENT:
+                HandleWindow(e.window);
+                break;
+            // Touch screens also make mouse events; those are left out so a touch counts once.
+            case SDL_MOUSEBUTTONDOWN:
+                if (events && e.button.which != SDL_TOUCH_MOUSEID)
+                    events->PointerDown(
+                        FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                        Button(e.button.button));
+                break;
+            case SDL_MOUSEMOTION:
+                if (events && e.motion.which != SDL_TOUCH_MOUSEID)
+                    events->PointerMove(
+                        FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (events && e.button.which != SDL_TOUCH_MOUSEID)
+                    events->PointerUp(
+                        FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
+                        Button(e.button.button));
+                break;
+            case SDL_FINGERDOWN:
+                if (events && finger < 0) {
+                    finger = e.tfinger.fingerId;
+                    events->PointerDown(FromTouch(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_FINGERMOTION:
+                if (events && e.tfinger.fingerId == finger)
+                    events->PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (e.tfinger.fingerId == finger) {
+                    finger = -1;
+                    if (events)
+                        events->PointerUp(FromTouch(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            default:
+                break;
+        }
+    }
+
+    void HandleWindow(const SDL_WindowEvent& w) {
+        switch (w.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+                UpdateScreen();
+                break;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                if (!minimised) {
+                    minimised = true;
+                    runtime->NotifyPause(true);
+                }
+                break;
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_MAXIMIZED:
+                if (minimised) {
+                    minimised = false;
+                    runtime->NotifyPause(false);
+                }
+                break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                runtime->NotifyFocus(true);
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                runtime->NotifyFocus(false);
+                break;
+            case SDL_WINDOWEVENT_CLOSE:
+                quit = true;
+                break;
+            default:
+                break;
+        }
+    }
+};
+
+WindowLoop::WindowLoop(engine::Runtime& runtime) : WindowLoop(runtime, Options{}) {}
+
+WindowLoop::WindowLoop(engine::Runtime& runtime, Options options)
+    : runtime_(runtime), options_(std::move(options)), state_(std::make_shared<State>()) {
+    state_->runtime = &runtime_;
+}
+
+WindowLoop::~WindowLoop() {
+    // Sources and players still holding the device backend go back to the recorder before the window closes.
+    if (state_->drawer)
+        engine::MediaSystem::Of(runtime_).SetBackend(nullptr);
+}
+
+std::string WindowLoop::NoDisplayMessage() {
+    return "callsim: error: there is no display to open a window on; run with --headless (driver commands "
+           "from --script FILE or standard input), or under a virtual display: xvfb-run callsim";
+}
+
+bool WindowLoop::Open(std::ostream& err) {
+    State& s = *state_;
+    // SDL falls back to drivers that show nothing when there is no display; only a driver asked for by name
+    // may be one of those. Without any display variable SDL is not even tried, so no library complains.
+    const bool driverAsked = HasValue("SDL_VIDEODRIVER");
+    if (!driverAsked && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY")) {
+        err << NoDisplayMessage() << '\n';
+        return false;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        err << NoDisplayMessage() << '\n';
+        return false;
+    }
+    s.videoStarted = true;
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!driverAsked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
+        err << NoDisplayMessage() << '\n';
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    s.window =
+        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!s.window) {
+        err << NoDisplayMessage() << '\n';
+        return false;
+    }
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer)
+        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    if (!s.renderer) {
+        err << "callsim: error: the window opened but nothing can be drawn in it; run with --headless "
+               "instead\n";
+        return false;
+    }
+    s.UpdateScreen();
+
+    auto media = std::make_unique<engine::SdlMediaBackend>(runtime_.GetLog());
+    engine::SdlMediaBackend* backend = media.get();
+    engine::MediaSystem::Of(runtime_).SetBackend(std::move(media));
+    s.drawer = std::make_unique<engine::SdlRenderer>(runtime_, s.renderer);
+    s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
+
+    // Input and window events come in step 1 of each frame, drawing happens in step 7.
+    std::weak_ptr<State> weak = state_;
+    runtime_.AddEventSource([weak] {
+        if (auto state = weak.lock()) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e))
+                state->Handle(e);
+        }
+    });
+    runtime_.AddPresenter([weak] {
+        if (auto state = weak.lock(); state && state->drawer) {
+            state->drawer->Draw();
+            SDL_RenderPresent(state->renderer);
+        }
+    });
+    return true;
+}
+
+void WindowLoop::RequestQuit() {
+    state_->quit = true;
+}
+
+void WindowLoop::Run() {
+    State& s = *state_;
+    if (!s.drawer)
+        return;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double delta = 1.0 / s.refreshRate;
+    while (!s.quit) {
+        const auto start = Clock::now();
+        if (runtime_.GetClock().IsManual())
+            runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(delta)));
+        runtime_.Frame(delta);
+        // With vsync the present above waited for the display. Without it (a software renderer, a hidden
+        // window) the rest of the display's period is slept away, so the loop never spins.
+        const double period = 1.0 / std::max(s.refreshRate, 1);
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (took < period * 0.9)
+            SDL_Delay(static_cast<Uint32>((period - took) * 1000));
+        const auto now = Clock::now();
+        delta = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+        last = now;
+    }
+}
+
+}  // namespace callsim

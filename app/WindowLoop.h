@@ -1,0 +1,58 @@
+#pragma once
+// The player's window mode: a portrait window (450 x 800 points by default, resizable, drawn at the display's
+// full pixel density) that shows the runtime's user interface every frame at the display's rate. Mouse and
+// touch go to the event system as pointer presses, moves and releases in screen pixels from the bottom-left;
+// minimising and restoring the window send the pause notification, losing and regaining focus the focus
+// notification; closing the window ends the loop. Sound and video go through SdlMediaBackend, installed on
+// Open before the first scene loads.
+// Usage:
+//   WindowLoop window(runtime);
+//   if (!window.Open(std::cerr)) return 1;   // no display: one line saying how to run without one
+//   runtime.LoadScene("Main");
+//   window.Run();                            // until the window is closed
+// Main thread only; the runtime must outlive it.
+
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Runtime;
+}  // namespace engine
+
+namespace callsim {
+
+class WindowLoop {
+  public:
+    struct Options {
+        int width = 450;
+        int height = 800;
+        std::string title = "callsim";
+    };
+
+    explicit WindowLoop(engine::Runtime& runtime);
+    WindowLoop(engine::Runtime& runtime, Options options);
+    ~WindowLoop();
+    WindowLoop(const WindowLoop&) = delete;
+    WindowLoop& operator=(const WindowLoop&) = delete;
+
+    // Opens the window and the sound device. Without a display it writes one "callsim: error: ..." line to
+    // `err` and returns false; without a sound device the app runs silent (a warning line in the log).
+    bool Open(std::ostream& err);
+    // Runs frames until the window is closed (or the process is asked to stop).
+    void Run();
+    // Asks the loop to end after the frame under way.
+    void RequestQuit();
+
+    // The line shown when no window can be opened.
+    static std::string NoDisplayMessage();
+
+  private:
+    struct State;
+    engine::Runtime& runtime_;
+    Options options_;
+    // Shared with the event source and presenter given to the runtime, which outlive this object.
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace callsim

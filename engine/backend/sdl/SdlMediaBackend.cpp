@@ -1,0 +1,212 @@
+#include "engine/backend/sdl/SdlMediaBackend.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/backend/sdl/VideoDecoder.h"
+#include "engine/log/Log.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/VideoClip.h"
+
+namespace engine {
+
+namespace {
+constexpr int kInitialChannels = 32;
+}  // namespace
+
+SdlMediaBackend::SdlMediaBackend(Log& log) : log_(log) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        log_.Warning(std::string("no audio: the sound system did not start (") + SDL_GetError() +
+                     "); the app runs silent");
+        return;
+    }
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        log_.Warning(std::string("no audio: no sound device could be opened (") + Mix_GetError() +
+                     "); the app runs silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    audioOpen_ = true;
+    Mix_QuerySpec(&deviceFrequency_, &deviceFormat_, &deviceChannels_);
+    owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
+}
+
+SdlMediaBackend::~SdlMediaBackend() {
+    videos_.clear();
+    if (!audioOpen_)
+        return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    for (auto& [id, converted] : clips_)
+        Mix_FreeChunk(converted.chunk);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMediaBackend::ChunkFor(const AudioClip& clip) {
+    // Identity numbers are never reused, so a clip's conversion cannot be mistaken for another's.
+    if (auto it = clips_.find(clip.GetInstanceId()); it != clips_.end())
+        return it->second.chunk;
+    Converted& converted = clips_[clip.GetInstanceId()];
+    const auto& samples = clip.GetData();
+    if (samples.empty() || clip.GetChannels() <= 0 || clip.GetChannels() > 8 || clip.GetFrequency() <= 0)
+        return nullptr;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.GetChannels()), clip.GetFrequency(),
+                          deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_) < 0) {
+        log_.Error("audio clip '" + clip.GetName() +
+                   "' cannot be converted for the sound device: " + SDL_GetError());
+        return nullptr;
+    }
+    const std::size_t bytes = samples.size() * sizeof(float);
+    converted.bytes.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(converted.bytes.data(), samples.data(), bytes);
+    cvt.buf = converted.bytes.data();
+    cvt.len = static_cast<int>(bytes);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
+        log_.Error("audio clip '" + clip.GetName() +
+                   "' cannot be converted for the sound device: " + SDL_GetError());
+        converted.bytes.clear();
+        return nullptr;
+    }
+    converted.bytes.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
+    // The chunk points into the kept bytes and does not own them.
+    converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(converted.bytes.size()));
+    return converted.chunk;
+}
+
+int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop) {
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel is busy: add as many again.
+        owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2)));
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (channel < 0 || static_cast<std::size_t>(channel) >= owners_.size()) {
+        log_.Warning(std::string("a sound could not be started: ") + Mix_GetError());
+        return -1;
+    }
+    return channel;
+}
+
+void SdlMediaBackend::SetVolume(int channel, float volume, bool mute) {
+    const float level = mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f);
+    Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
+}
+
+void SdlMediaBackend::Halt(int sourceId, bool oneShotsToo) {
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        Owner& owner = owners_[i];
+        if (owner.source != sourceId || (owner.oneShot && !oneShotsToo))
+            continue;
+        Mix_HaltChannel(static_cast<int>(i));
+        owner = Owner{};
+    }
+}
+
+void SdlMediaBackend::PlayAudio(int sourceId, const AudioClip& clip, const AudioSettings& settings) {
+    if (!audioOpen_)
+        return;
+    Halt(sourceId, false);
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk)
+        return;
+    const int channel = StartChannel(chunk, settings.loop);
+    if (channel < 0)
+        return;
+    // Set before the mixer's next pass, so no sound comes out at the channel's old volume.
+    SetVolume(channel, settings.volume, settings.mute);
+    owners_[static_cast<std::size_t>(channel)] =
+        Owner{sourceId, false, settings.volume, settings.loop, clip.GetLength(), SDL_GetTicks64()};
+}
+
+void SdlMediaBackend::PlayOneShot(int sourceId, const AudioClip& clip, float volume, bool mute) {
+    if (!audioOpen_)
+        return;
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk)
+        return;
+    const int channel = StartChannel(chunk, false);
+    if (channel < 0)
+        return;
+    SetVolume(channel, volume, mute);
+    owners_[static_cast<std::size_t>(channel)] =
+        Owner{sourceId, true, volume, false, clip.GetLength(), SDL_GetTicks64()};
+}
+
+void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
+    if (!audioOpen_)
+        return;
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        Owner& owner = owners_[i];
+        const int channel = static_cast<int>(i);
+        if (owner.source != sourceId || !Mix_Playing(channel))
+            continue;
+        if (owner.oneShot) {
+            // A one-shot keeps the volume it started with; only muting reaches it.
+            SetVolume(channel, owner.volume, settings.mute);
+            continue;
+        }
+        owner.volume = settings.volume;
+        SetVolume(channel, settings.volume, settings.mute);
+        if (owner.loop && !settings.loop && owner.length > 0) {
+            // The pass under way plays out, as the source counts it.
+            const double elapsed = static_cast<double>(SDL_GetTicks64() - owner.startedMs) / 1000.0;
+            const double left = owner.length - std::fmod(elapsed, owner.length);
+            Mix_ExpireChannel(channel, std::max(1, static_cast<int>(std::lround(left * 1000))));
+        } else if (!owner.loop && settings.loop) {
+            // The mixer cannot make a playing sound repeat; an expiry set earlier is at least called off.
+            Mix_ExpireChannel(channel, 0);
+        }
+        owner.loop = settings.loop;
+    }
+}
+
+void SdlMediaBackend::StopAudio(int sourceId) {
+    if (audioOpen_)
+        Halt(sourceId, true);
+}
+
+void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {
+    StopVideo(playerId);
+    try {
+        videos_[playerId] = std::make_unique<VideoDecoder>(clip.GetFilePath(), loop);
+        videoOrder_.push_back(playerId);
+    } catch (const std::exception& e) {
+        videos_.erase(playerId);
+        log_.Error("video '" + clip.GetName() + "' cannot be played: " + e.what());
+    }
+}
+
+void SdlMediaBackend::ShowVideoFrame(int playerId, double time, std::int64_t) {
+    auto it = videos_.find(playerId);
+    if (it == videos_.end())
+        return;
+    it->second->FrameAt(time);
+    if (const std::string error = it->second->TakeError(); !error.empty())
+        log_.Error("video: " + error);
+}
+
+void SdlMediaBackend::StopVideo(int playerId) {
+    videos_.erase(playerId);
+    std::erase(videoOrder_, playerId);
+}
+
+const VideoFrame* SdlMediaBackend::CurrentVideoFrame() const {
+    for (auto it = videoOrder_.rbegin(); it != videoOrder_.rend(); ++it) {
+        if (const VideoFrame* picture = videos_.at(*it)->Current())
+            return picture;
+    }
+    return nullptr;
+}
+
+VideoDecoder* SdlMediaBackend::Decoder(int playerId) const {
+    auto it = videos_.find(playerId);
+    return it == videos_.end() ? nullptr : it->second.get();
+}
+
+}  // namespace engine

@@ -1,0 +1,355 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "engine/backend/sdl/VideoFrame.h"
+#include "engine/runtime/Runtime.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/TextLabel.h"
+
+namespace engine {
+
+// The target's size in pixels and the scale of the canvas being drawn.
+struct SdlRenderer::Frame {
+    int width = 0;
+    int height = 0;
+    float scale = 1;
+
+    SDL_FRect ToPixels(const Rect& r) const {
+        return {r.x * scale, static_cast<float>(height) - (r.y + r.height) * scale, r.width * scale,
+                r.height * scale};
+    }
+};
+
+namespace {
+
+std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0)
+        return std::nullopt;
+    return Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+// The outermost active canvases in drawing order; a canvas inside another is drawn as part of the outer one,
+// as the event system hits it.
+std::vector<Canvas*> CanvasesInOrder(const Runtime& runtime) {
+    std::vector<Canvas*> canvases;
+    for (SceneObject* root : runtime.Roots()) {
+        for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
+            Transform* parent = c->GetTransform().GetParent();
+            if (c->IsActiveAndEnabled() &&
+                (!parent || !parent->GetSceneObject().GetComponentInParent<Canvas>()))
+                canvases.push_back(c);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return canvases;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runtime), target_(target) {
+    // SDL2_ttf counts its initialisations; this one is given back in the destructor.
+    TTF_Init();
+}
+
+SdlRenderer::~SdlRenderer() {
+    for (auto& [id, entry] : texts_)
+        FreeLines(entry);
+    for (auto& [id, entry] : sprites_)
+        SDL_DestroyTexture(entry.texture);
+    for (auto& [key, font] : fonts_)
+        TTF_CloseFont(font);
+    if (videoTexture_)
+        SDL_DestroyTexture(videoTexture_);
+    TTF_Quit();
+}
+
+void SdlRenderer::FreeLines(TextEntry& entry) {
+    for (TextLine& line : entry.lines)
+        SDL_DestroyTexture(line.texture);
+    entry.lines.clear();
+}
+
+void SdlRenderer::Draw() {
+    Prune();
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
+    SDL_RenderClear(target_);
+    DrawVideo();
+    Frame frame;
+    SDL_GetRendererOutputSize(target_, &frame.width, &frame.height);
+    for (Canvas* canvas : CanvasesInOrder(runtime_)) {
+        frame.scale = canvas->ScaleFactor();
+        DrawTree(canvas->GetSceneObject(), frame, nullptr);
+    }
+    SDL_RenderSetClipRect(target_, nullptr);
+}
+
+void SdlRenderer::DrawVideo() {
+    const VideoFrame* picture = videoSource_ ? videoSource_() : nullptr;
+    if (!picture || picture->width <= 0 || picture->height <= 0 ||
+        picture->rgba.size() < static_cast<std::size_t>(picture->width) * picture->height * 4)
+        return;
+    if (!videoTexture_ || videoWidth_ != picture->width || videoHeight_ != picture->height) {
+        if (videoTexture_)
+            SDL_DestroyTexture(videoTexture_);
+        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                          picture->width, picture->height);
+        if (!videoTexture_)
+            return;
+        videoWidth_ = picture->width;
+        videoHeight_ = picture->height;
+        videoSerial_ = picture->serial - 1;
+    }
+    if (videoSerial_ != picture->serial) {
+        SDL_UpdateTexture(videoTexture_, nullptr, picture->rgba.data(), picture->width * 4);
+        videoSerial_ = picture->serial;
+    }
+    // Covers the whole screen with the picture's shape kept; what sticks out is cut off.
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(target_, &width, &height);
+    const float scale = std::max(static_cast<float>(width) / static_cast<float>(picture->width),
+                                 static_cast<float>(height) / static_cast<float>(picture->height));
+    const float w = static_cast<float>(picture->width) * scale,
+                h = static_cast<float>(picture->height) * scale;
+    const SDL_FRect dst{(static_cast<float>(width) - w) / 2, (static_cast<float>(height) - h) / 2, w, h};
+    SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
+}
+
+void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {
+    if (!clip) {
+        SDL_RenderSetClipRect(target_, nullptr);
+        return;
+    }
+    const SDL_FRect f = frame.ToPixels(*clip);
+    const SDL_Rect r{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
+                     static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
+    SDL_RenderSetClipRect(target_, &r);
+}
+
+void SdlRenderer::DrawTree(const SceneObject& object, Frame& frame, const Rect* clip) {
+    if (!object.IsActiveInHierarchy())
+        return;
+    std::optional<Rect> ownClip;
+    if (object.GetComponent<RectMask>()) {
+        if (auto* layout = object.GetComponent<RectLayout>()) {
+            const Rect own = layout->GetRect();
+            ownClip = clip ? Intersect(*clip, own) : std::optional<Rect>(own);
+            // Nothing of the subtree can show.
+            if (!ownClip)
+                return;
+            clip = &*ownClip;
+        }
+    }
+    bool clipSet = false;
+    for (Graphic* g : object.GetComponents<Graphic>()) {
+        if (!g->IsActiveAndEnabled())
+            continue;
+        if (!clipSet) {
+            ApplyClip(frame, clip);
+            clipSet = true;
+        }
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            DrawImage(*image, frame);
+        } else if (auto* label = dynamic_cast<TextLabel*>(g)) {
+            DrawText(*label, frame);
+        }
+    }
+    const Transform& t = object.GetTransform();
+    for (int i = 0; i < t.ChildCount(); ++i)
+        DrawTree(t.GetChild(i)->GetSceneObject(), frame, clip);
+}
+
+void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
+    const Rect filled = image.GetFilledRect();
+    if (filled.width <= 0 || filled.height <= 0 || image.color.a == 0)
+        return;
+    const SDL_FRect dst = frame.ToPixels(filled);
+    const Color32 c = image.color;
+    SDL_Texture* texture = image.sprite ? SpriteTexture(*image.sprite) : nullptr;
+    if (!texture) {
+        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(target_, &dst);
+        return;
+    }
+    const Sprite& sprite = *image.sprite;
+    SDL_Rect src{0, 0, sprite.Width(), sprite.Height()};
+    if (image.type == ImageType::Filled) {
+        const float amount = image.GetFillAmount();
+        if (image.fillMethod == FillMethod::Horizontal) {
+            src.w = static_cast<int>(std::lround(static_cast<float>(sprite.Width()) * amount));
+        } else {
+            // Filled from the bottom: the picture's lower rows (its rows are stored top first).
+            src.h = static_cast<int>(std::lround(static_cast<float>(sprite.Height()) * amount));
+            src.y = sprite.Height() - src.h;
+        }
+        if (src.w <= 0 || src.h <= 0)
+            return;
+    }
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_RenderCopyF(target_, texture, &src, &dst);
+}
+
+SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& sprite) {
+    const int id = sprite.GetInstanceId();
+    if (auto it = sprites_.find(id); it != sprites_.end())
+        return it->second.texture;
+    SDL_Texture* texture = nullptr;
+    const auto& pixels = sprite.Pixels();
+    if (sprite.Width() > 0 && sprite.Height() > 0 &&
+        pixels.size() >= static_cast<std::size_t>(sprite.Width()) * sprite.Height() * 4) {
+        texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite.Width(),
+                                    sprite.Height());
+        if (texture) {
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite.Width() * 4);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    // A sprite without pixels is kept as "no texture", so it is drawn as a plain rect and not retried.
+    sprites_[id] = SpriteEntry{Ref<Sprite>(const_cast<Sprite*>(&sprite)), texture};
+    return texture;
+}
+
+std::string SdlRenderer::FontFile(TextLabel& label) {
+    const auto& root = runtime_.GetResources().Root();
+    const std::string path = label.ResolvedFont().GetPath();
+    std::error_code ec;
+    if (!path.empty()) {
+        const auto file = root / (path + ".ttf");
+        if (std::filesystem::is_regular_file(file, ec))
+            return file.string();
+    }
+    // A font made in code has no file of its own: the packaged default stands in for it.
+    const auto fallback = root / (std::string(TextLabel::kDefaultFont) + ".ttf");
+    return std::filesystem::is_regular_file(fallback, ec) ? fallback.string() : std::string();
+}
+
+_TTF_Font* SdlRenderer::FontAt(const std::string& file, int pixelSize) {
+    const auto key = std::make_pair(file, pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end())
+        return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
+    fonts_[key] = font;
+    return font;
+}
+
+SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int pixelSize) {
+    TextEntry& entry = texts_[label.GetInstanceId()];
+    const void* font = &label.ResolvedFont();
+    const float wrapWidth = label.wrap ? width : 0;
+    if (entry.label && entry.text == label.text && entry.size == label.size && entry.color == label.color &&
+        entry.pixelSize == pixelSize && entry.width == wrapWidth && entry.font == font)
+        return entry;
+    FreeLines(entry);
+    entry.label = Ref<TextLabel>(label);
+    entry.text = label.text;
+    entry.size = label.size;
+    entry.color = label.color;
+    entry.pixelSize = pixelSize;
+    entry.width = wrapWidth;
+    entry.font = font;
+    const std::string file = FontFile(label);
+    TTF_Font* ttf = file.empty() ? nullptr : FontAt(file, pixelSize);
+    if (!ttf) {
+        if (!fontWarned_)
+            runtime_.GetLog().Error(
+                "the renderer cannot open a font file for text labels; text is not drawn");
+        fontWarned_ = true;
+        return entry;
+    }
+    const SDL_Color color{label.color.r, label.color.g, label.color.b, 255};
+    for (const std::string& text : label.Lines(width)) {
+        TextLine line;
+        if (!text.empty()) {
+            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), color)) {
+                line.texture = SDL_CreateTextureFromSurface(target_, surface);
+                line.width = surface->w;
+                line.height = surface->h;
+                SDL_FreeSurface(surface);
+                if (line.texture)
+                    SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
+            }
+        }
+        entry.lines.push_back(line);
+    }
+    ++textBuilds_;
+    return entry;
+}
+
+void SdlRenderer::DrawText(TextLabel& label, const Frame& frame) {
+    if (label.text.empty() || label.color.a == 0)
+        return;
+    const Rect rect = label.GetRect();
+    const int pixelSize =
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(label.size) * frame.scale)));
+    TextEntry* entry = nullptr;
+    float lineHeight = 0;
+    try {
+        entry = &TextFor(label, rect.width, pixelSize);
+        lineHeight = label.ResolvedFont().LineHeight(label.size) * frame.scale;
+    } catch (const std::exception& e) {
+        if (!fontWarned_)
+            runtime_.ReportError(e);
+        fontWarned_ = true;
+        return;
+    }
+    const SDL_FRect box = frame.ToPixels(rect);
+    const float total = lineHeight * static_cast<float>(entry->lines.size());
+    const int align = static_cast<int>(label.alignment);
+    const int column = align % 3, row = align / 3;
+    float top = box.y;
+    if (row == 1)
+        top = box.y + (box.h - total) / 2;
+    else if (row == 2)
+        top = box.y + box.h - total;
+    for (std::size_t i = 0; i < entry->lines.size(); ++i) {
+        const TextLine& line = entry->lines[i];
+        if (!line.texture)
+            continue;
+        const float w = static_cast<float>(line.width);
+        float x = box.x;
+        if (column == 1)
+            x = box.x + (box.w - w) / 2;
+        else if (column == 2)
+            x = box.x + box.w - w;
+        const SDL_FRect dst{x, top + lineHeight * static_cast<float>(i), w, static_cast<float>(line.height)};
+        SDL_SetTextureAlphaMod(line.texture, label.color.a);
+        SDL_RenderCopyF(target_, line.texture, nullptr, &dst);
+    }
+}
+
+// Textures of labels and sprites that are gone are given back.
+void SdlRenderer::Prune() {
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (!it->second.label) {
+            FreeLines(it->second);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = sprites_.begin(); it != sprites_.end();) {
+        if (!it->second.sprite) {
+            SDL_DestroyTexture(it->second.texture);
+            it = sprites_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,106 @@
+#pragma once
+// Draws the runtime's user interface onto an SDL renderer: the current video picture (if any) full-screen
+// behind everything, then every active canvas by sortingOrder (equal orders in root order), each tree in
+// pre-order, so the result matches what the event system hits. Images draw their sprite tinted by their
+// colour (a plain colour rect without a sprite) and only their filled part; text labels draw the lines
+// TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change. RectMask
+// clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor, y flipped
+// (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the scale gives
+// (a font made in code, with no file, is drawn with the packaged default).
+// Usage:
+//   SdlRenderer renderer(runtime, sdlRenderer);
+//   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
+//   renderer.Draw();  SDL_RenderPresent(sdlRenderer);
+// Main thread only; the SDL renderer must outlive it.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/Color32.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Rect.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+struct _TTF_Font;
+
+namespace engine {
+
+class Runtime;
+class SceneObject;
+class Image;
+class TextLabel;
+class Sprite;
+struct VideoFrame;
+
+class SdlRenderer {
+  public:
+    using VideoSource = std::function<const VideoFrame*()>;
+
+    SdlRenderer(Runtime& runtime, SDL_Renderer* target);
+    ~SdlRenderer();
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    // Where the picture behind the canvases comes from; none draws a black backdrop.
+    void SetVideoSource(VideoSource source) { videoSource_ = std::move(source); }
+    // Clears the target and draws one frame; the caller presents it.
+    void Draw();
+
+    // How many text textures were made so far (the cache's effect is visible through it).
+    std::size_t TextBuilds() const { return textBuilds_; }
+
+  private:
+    struct TextLine {
+        SDL_Texture* texture = nullptr;
+        int width = 0;
+        int height = 0;
+    };
+    struct TextEntry {
+        Ref<TextLabel> label;
+        std::string text;
+        int size = 0;
+        Color32 color;
+        int pixelSize = 0;
+        float width = 0;
+        const void* font = nullptr;
+        std::vector<TextLine> lines;
+    };
+    struct SpriteEntry {
+        Ref<Sprite> sprite;
+        SDL_Texture* texture = nullptr;
+    };
+    struct Frame;
+
+    void DrawVideo();
+    void DrawTree(const SceneObject& object, Frame& frame, const Rect* clip);
+    void DrawImage(Image& image, const Frame& frame);
+    void DrawText(TextLabel& label, const Frame& frame);
+    void ApplyClip(const Frame& frame, const Rect* clip);
+    SDL_Texture* SpriteTexture(const Sprite& sprite);
+    TextEntry& TextFor(TextLabel& label, float width, int pixelSize);
+    _TTF_Font* FontAt(const std::string& file, int pixelSize);
+    std::string FontFile(TextLabel& label);
+    void Prune();
+    static void FreeLines(TextEntry& entry);
+
+    Runtime& runtime_;
+    SDL_Renderer* target_;
+    VideoSource videoSource_;
+    SDL_Texture* videoTexture_ = nullptr;
+    int videoWidth_ = 0;
+    int videoHeight_ = 0;
+    std::uint64_t videoSerial_ = 0;
+    std::unordered_map<int, SpriteEntry> sprites_;
+    std::unordered_map<int, TextEntry> texts_;
+    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    std::size_t textBuilds_ = 0;
+    bool fontWarned_ = false;
+};
+
+}  // namespace engine

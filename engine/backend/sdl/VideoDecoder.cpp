@@ -1,0 +1,217 @@
+#include "engine/backend/sdl/VideoDecoder.h"
+
+#include <cstring>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Error.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace engine {
+
+namespace {
+
+// Pictures decoded ahead of time: enough to ride out a slow frame, small enough to switch clips at once.
+constexpr std::size_t kQueueLength = 3;
+// Frame times add up with rounding; a picture is due when this close to its time.
+constexpr double kSlack = 1e-6;
+
+std::string AvMessage(int code) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+}  // namespace
+
+struct VideoDecoder::Context {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scale = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    double timeBase = 0;
+    std::int64_t startPts = 0;
+
+    ~Context() {
+        sws_freeContext(scale);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+VideoDecoder::VideoDecoder(const std::filesystem::path& file, bool loop)
+    : context_(std::make_unique<Context>()), loop_(loop), name_(file.filename().string()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        throw IoError("cannot read " + file.string());
+    Context& c = *context_;
+    if (const int rc = avformat_open_input(&c.format, file.c_str(), nullptr, nullptr); rc < 0)
+        throw FormatError(name_ + ": not a readable video file: " + AvMessage(rc));
+    if (const int rc = avformat_find_stream_info(c.format, nullptr); rc < 0)
+        throw FormatError(name_ + ": not a readable video file: " + AvMessage(rc));
+    const AVCodec* decoder = nullptr;
+    c.stream = av_find_best_stream(c.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (c.stream < 0 || !decoder)
+        throw FormatError(name_ + ": no video stream that can be decoded");
+    AVStream* stream = c.format->streams[c.stream];
+    c.codec = avcodec_alloc_context3(decoder);
+    if (!c.codec || avcodec_parameters_to_context(c.codec, stream->codecpar) < 0)
+        throw FormatError(name_ + ": cannot set up the video decoder");
+    if (const int rc = avcodec_open2(c.codec, decoder, nullptr); rc < 0)
+        throw FormatError(name_ + ": cannot open the video decoder: " + AvMessage(rc));
+    if (c.codec->width <= 0 || c.codec->height <= 0)
+        throw FormatError(name_ + ": the video has no picture size");
+    c.packet = av_packet_alloc();
+    c.frame = av_frame_alloc();
+    if (!c.packet || !c.frame)
+        throw FormatError(name_ + ": out of memory");
+    c.timeBase = av_q2d(stream->time_base);
+    c.startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+    worker_ = std::thread([this] { Work(); });
+}
+
+VideoDecoder::~VideoDecoder() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+}
+
+int VideoDecoder::Width() const {
+    return context_->codec->width;
+}
+int VideoDecoder::Height() const {
+    return context_->codec->height;
+}
+
+std::string VideoDecoder::TakeError() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(error_, {});
+}
+
+bool VideoDecoder::WaitForPicture(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [this] { return !queue_.empty() || finished_; }) &&
+           !queue_.empty();
+}
+
+const VideoFrame* VideoDecoder::FrameAt(double time) {
+    if (time + kSlack < lastTime_)
+        ++pass_;
+    lastTime_ = time;
+    bool took = false;
+    {
+        std::lock_guard lock(mutex_);
+        // Pictures of an earlier pass, and those of this pass that are due, go by; the last of them shows.
+        while (!queue_.empty()) {
+            Queued& front = queue_.front();
+            if (front.pass > pass_ || (front.pass == pass_ && front.frame.pts > time + kSlack))
+                break;
+            current_ = std::move(front.frame);
+            queue_.pop_front();
+            took = true;
+        }
+    }
+    if (took) {
+        current_.serial = ++serial_;
+        changed_.notify_all();
+    }
+    return Current();
+}
+
+void VideoDecoder::Work() {
+    Context& c = *context_;
+    std::int64_t pass = 0;
+    std::string failure;
+    // Hands one decoded picture to the queue, waiting for room; false when asked to stop.
+    auto deliver = [&](AVFrame* frame) {
+        Queued item;
+        item.pass = pass;
+        const std::int64_t pts =
+            frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+        item.frame.pts = pts != AV_NOPTS_VALUE ? static_cast<double>(pts - c.startPts) * c.timeBase : 0.0;
+        item.frame.width = frame->width;
+        item.frame.height = frame->height;
+        c.scale = sws_getCachedContext(c.scale, frame->width, frame->height,
+                                       static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
+                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!c.scale) {
+            failure = "cannot convert its pictures";
+            return false;
+        }
+        item.frame.rgba.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
+        std::uint8_t* planes[4] = {item.frame.rgba.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {frame->width * 4, 0, 0, 0};
+        sws_scale(c.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || queue_.size() < kQueueLength; });
+        if (stop_)
+            return false;
+        queue_.push_back(std::move(item));
+        lock.unlock();
+        changed_.notify_all();
+        return true;
+    };
+    // Takes every picture the decoder has ready; false when asked to stop or on failure.
+    auto drain = [&]() {
+        for (;;) {
+            const int rc = avcodec_receive_frame(c.codec, c.frame);
+            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF)
+                return true;
+            if (rc < 0) {
+                failure = AvMessage(rc);
+                return false;
+            }
+            const bool ok = deliver(c.frame);
+            av_frame_unref(c.frame);
+            if (!ok)
+                return false;
+        }
+    };
+    bool running = true;
+    while (running) {
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_)
+                break;
+        }
+        const int rc = av_read_frame(c.format, c.packet);
+        if (rc >= 0) {
+            if (c.packet->stream_index == c.stream && avcodec_send_packet(c.codec, c.packet) >= 0)
+                running = drain();
+            av_packet_unref(c.packet);
+            continue;
+        }
+        // The end of the file: what the decoder still holds comes out, then the clip starts again or stops.
+        avcodec_send_packet(c.codec, nullptr);
+        running = drain();
+        if (!running || !loop_)
+            break;
+        if (av_seek_frame(c.format, c.stream, c.startPts, AVSEEK_FLAG_BACKWARD) < 0) {
+            failure = "cannot go back to its start to loop";
+            break;
+        }
+        avcodec_flush_buffers(c.codec);
+        ++pass;
+    }
+    std::lock_guard lock(mutex_);
+    finished_ = true;
+    if (!failure.empty() && !stop_)
+        error_ = name_ + ": decoding stopped: " + failure;
+    changed_.notify_all();
+}
+
+}  // namespace engine

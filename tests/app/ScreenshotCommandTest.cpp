@@ -1,0 +1,62 @@
+#include "app/ScreenshotCommand.h"
+
+#include <SDL2/SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/Driver.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ScreenshotCommandTest, WritesWhatTheScreenShowsAsPng) {
+    TestWorld world;
+    world.rt.GetDevice().screenWidth = 90;
+    world.rt.GetDevice().screenHeight = 160;
+    auto& canvas = world.rt.CreateSceneObject("Canvas");
+    canvas.AddComponent<Canvas>().referenceResolution = {90, 160};
+    auto& box = world.rt.CreateSceneObject("Box", &canvas.GetTransform());
+    auto& layout = box.AddComponent<RectLayout>();
+    layout.anchorMin = layout.anchorMax = layout.pivot = {0, 0};
+    layout.sizeDelta = {30, 40};
+    box.AddComponent<Image>().color = {0, 200, 0};
+
+    std::ostringstream out;
+    callsim::Driver driver(world.rt, out);
+    callsim::ScreenshotCommand::Register(driver);
+    const auto dir = TestWorld::NewTempDir("screenshot");
+    const auto file = dir / "shot.png";
+    driver.Execute("screenshot \"" + file.string() + "\"");
+    driver.Execute("screenshot " + (dir / "no-folder" / "shot.png").string());
+    driver.Execute("screenshot");
+    EXPECT_THAT(out.str(), testing::HasSubstr("> screenshot " + file.string() + " (90 x 160)"));
+    EXPECT_EQ(driver.ErrorCount(), 2) << out.str();
+
+    SDL_Surface* picture = IMG_Load(file.c_str());
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(picture);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 90);
+    EXPECT_EQ(rgba->h, 160);
+    auto pixel = [&](int x, int y) {
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return Color32(p[0], p[1], p[2], p[3]);
+    };
+    // The box sits at the bottom-left corner; rows count from the top.
+    EXPECT_EQ(pixel(10, 150), Color32(0, 200, 0));
+    EXPECT_EQ(pixel(40, 150), Color32(0, 0, 0));
+    EXPECT_EQ(pixel(10, 100), Color32(0, 0, 0));
+    SDL_FreeSurface(rgba);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

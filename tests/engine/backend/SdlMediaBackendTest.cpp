@@ -1,0 +1,225 @@
+#include "engine/backend/sdl/SdlMediaBackend.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "../media/MediaTestData.h"
+#include "engine/backend/sdl/VideoDecoder.h"
+#include "engine/media/AudioClip.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/MediaSystem.h"
+#include "engine/media/VideoClip.h"
+#include "engine/media/VideoPlayer.h"
+
+using namespace engine;
+using testing::HasSubstr;
+
+namespace {
+
+// What the backend wrote to SDL's "disk" audio device while `play` ran and the sound had `ms` to come out:
+// the loudest 16-bit sample from `fromSeconds` on (the device runs at 44100 Hz, stereo).
+template <class F>
+int LoudestSample(const std::string& tag, F&& play, int ms = 250, double fromSeconds = 0) {
+    const auto dir = TestWorld::NewTempDir(tag);
+    const auto file = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        Log log;
+        SdlMediaBackend backend(log);
+        EXPECT_TRUE(backend.HasAudio());
+        play(backend);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    const auto bytes = ReadBytes(file);
+    std::filesystem::remove_all(dir);
+    EXPECT_GT(bytes.size(), 1000u) << "the disk device wrote nothing";
+    int loudest = 0;
+    for (auto i = static_cast<std::size_t>(fromSeconds * 44100) * 4; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, &bytes[i], 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+std::unique_ptr<AudioClip> Beep() {
+    return AudioClip::FromFile(MediaDir() / "beep.wav");
+}
+
+TEST(SdlMediaBackendTest, PlayingClipsReachTheDeviceAndSilenceDoesNot) {
+    const auto beep = Beep();
+    const int full = LoudestSample("audio-full", [&](SdlMediaBackend& b) {
+        b.PlayAudio(1, *beep, {1, false, false});
+    });
+    const int quiet = LoudestSample("audio-quiet", [&](SdlMediaBackend& b) {
+        b.PlayAudio(1, *beep, {0.25f, false, false});
+    });
+    const int oneShot =
+        LoudestSample("audio-shot", [&](SdlMediaBackend& b) { b.PlayOneShot(1, *beep, 1, false); });
+    EXPECT_GT(full, 3000);
+    EXPECT_GT(oneShot, 3000);
+    EXPECT_GT(quiet, 300);
+    EXPECT_LT(quiet, full * 0.6);
+
+    struct Case {
+        const char* name;
+        std::function<void(SdlMediaBackend&)> play;
+    };
+    const Case silent[] = {
+        {"nothing played", [](SdlMediaBackend&) {}},
+        {"muted",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *beep, {1, true, true});
+         }},
+        {"muted one-shot", [&](SdlMediaBackend& b) { b.PlayOneShot(1, *beep, 1, true); }},
+        {"stopped at once",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *beep, {1, true, false});
+             b.PlayOneShot(1, *beep, 1, false);
+             b.StopAudio(1);
+         }},
+        {"muted while playing",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *beep, {1, true, false});
+             b.UpdateAudio(1, {1, true, true});
+         }},
+    };
+    for (const Case& c : silent)
+        EXPECT_EQ(LoudestSample("audio-silent", c.play), 0) << c.name;
+}
+
+TEST(SdlMediaBackendTest, ALoopingClipGoesOnPastItsEndAndAPlainOneDoesNot) {
+    const auto beep = Beep();  // 0.5 s
+    const int looping = LoudestSample(
+        "audio-loop",
+        [&](SdlMediaBackend& b) {
+            b.PlayAudio(1, *beep, {1, true, false});
+        },
+        900, 0.65);
+    const int once = LoudestSample(
+        "audio-once",
+        [&](SdlMediaBackend& b) {
+            b.PlayAudio(1, *beep, {1, false, false});
+        },
+        900, 0.65);
+    EXPECT_GT(looping, 3000);
+    EXPECT_EQ(once, 0);
+}
+
+TEST(SdlMediaBackendTest, StoppingOneSourceLeavesAnotherPlaying) {
+    const auto beep = Beep();
+    const int loudest = LoudestSample("audio-two", [&](SdlMediaBackend& b) {
+        b.PlayAudio(1, *beep, {1, true, false});
+        b.PlayAudio(2, *beep, {1, true, false});
+        b.StopAudio(1);
+    });
+    EXPECT_GT(loudest, 3000);
+}
+
+TEST(SdlMediaBackendTest, WithoutASoundDeviceAudioIsSkippedWithOneWarning) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Log log;
+    std::vector<std::string> warnings;
+    log.AddSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning)
+            warnings.push_back(text);
+    });
+    SdlMediaBackend backend(log);
+    EXPECT_FALSE(backend.HasAudio());
+    const auto beep = Beep();
+    backend.PlayAudio(1, *beep, {});
+    backend.StopAudio(1);
+    EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("no audio")));
+}
+
+TEST(SdlMediaBackendTest, VideoDecodesPicturesAtTheClipsTimesAndLoops) {
+    VideoDecoder decoder(MediaDir() / "clip.mp4", true);
+    EXPECT_EQ(decoder.Width(), 32);
+    EXPECT_EQ(decoder.Height(), 24);
+    ASSERT_TRUE(decoder.WaitForPicture(std::chrono::seconds(5)));
+    const VideoFrame* first = decoder.FrameAt(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->width, 32);
+    EXPECT_EQ(first->rgba.size(), 32u * 24 * 4);
+    EXPECT_DOUBLE_EQ(first->pts, 0);
+    const std::uint64_t serial = first->serial;
+    // Still the first picture until the next one is due (10 per second).
+    EXPECT_EQ(decoder.FrameAt(0.05)->serial, serial);
+
+    // Each later time shows the picture due then; past the end the clip starts over.
+    for (double t : {0.35, 1.0, 1.95, 0.1}) {
+        const VideoFrame* picture = nullptr;
+        for (int i = 0; i < 200; ++i) {
+            picture = decoder.FrameAt(t);
+            if (picture && std::abs(picture->pts - std::floor(t * 10) / 10) < 1e-3)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NEAR(picture->pts, std::floor(t * 10) / 10, 1e-3) << "at " << t;
+    }
+}
+
+TEST(SdlMediaBackendTest, WebmWithoutFrameCountDecodesToo) {
+    VideoDecoder decoder(MediaDir() / "loop.webm", false);
+    ASSERT_TRUE(decoder.WaitForPicture(std::chrono::seconds(5)));
+    ASSERT_NE(decoder.FrameAt(0), nullptr);
+    EXPECT_EQ(decoder.FrameAt(0)->width, 16);
+    // Not looping: the last picture stays after the end.
+    const VideoFrame* last = nullptr;
+    for (int i = 0; i < 200 && !(last && last->pts > 0.9); ++i) {
+        last = decoder.FrameAt(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_NE(last, nullptr);
+    EXPECT_GT(last->pts, 0.9);
+}
+
+TEST(SdlMediaBackendTest, PlayersSwitchAndStopAndABadClipIsOneErrorLine) {
+    TestWorld world(MediaResources());
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto owned = std::make_unique<SdlMediaBackend>(world.rt.GetLog());
+    SdlMediaBackend& backend = *owned;
+    MediaSystem::Of(world.rt).SetBackend(std::move(owned));
+
+    auto& player = world.rt.CreateSceneObject("Video").AddComponent<VideoPlayer>();
+    player.SetClip(world.rt.GetResources().Load<VideoClip>("clip"));
+    ASSERT_NE(backend.Decoder(player.GetInstanceId()), nullptr);
+    ASSERT_TRUE(backend.Decoder(player.GetInstanceId())->WaitForPicture(std::chrono::seconds(5)));
+    world.Frames(1);
+    ASSERT_NE(backend.CurrentVideoFrame(), nullptr);
+    EXPECT_EQ(backend.CurrentVideoFrame()->width, 32);
+
+    // A new clip replaces the old one at once.
+    player.SetClip(world.rt.GetResources().Load<VideoClip>("loop"));
+    EXPECT_EQ(backend.CurrentVideoFrame(), nullptr);
+    ASSERT_TRUE(backend.Decoder(player.GetInstanceId())->WaitForPicture(std::chrono::seconds(5)));
+    world.Frames(1);
+    ASSERT_NE(backend.CurrentVideoFrame(), nullptr);
+    EXPECT_EQ(backend.CurrentVideoFrame()->width, 16);
+
+    player.Stop();
+    EXPECT_EQ(backend.Decoder(player.GetInstanceId()), nullptr);
+    EXPECT_EQ(backend.CurrentVideoFrame(), nullptr);
+
+    // A clip whose file went bad after loading: one error line, nothing shown.
+    const auto dir = TestWorld::NewTempDir("badvideo");
+    std::ofstream(dir / "broken.mp4") << "not a video";
+    VideoClip broken(dir / "broken.mp4", 1, 10, 10, 32, 24);
+    world.ClearLog();
+    backend.PlayVideo(99, broken, true);
+    backend.ShowVideoFrame(99, 0, 0);
+    EXPECT_THAT(world.Errors(), testing::ElementsAre(HasSubstr("cannot be played")));
+    EXPECT_EQ(backend.CurrentVideoFrame(), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+#include "engine/backend/sdl/SdlRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/backend/sdl/OffscreenTarget.h"
+#include "engine/backend/sdl/VideoFrame.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectLayout.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/TextLabel.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kWidth = 200;
+constexpr int kHeight = 400;
+constexpr Color32 kBlack{0, 0, 0, 255};
+
+// A 200 x 400 screen with one canvas whose units are its pixels, drawn offscreen.
+struct DrawFixture {
+    TestWorld world;
+    OffscreenTarget target{kWidth, kHeight};
+    SdlRenderer renderer{world.rt, target.Renderer()};
+    SceneObject& canvas = MakeCanvas("Canvas", 0);
+
+    DrawFixture() {
+        world.rt.GetDevice().screenWidth = kWidth;
+        world.rt.GetDevice().screenHeight = kHeight;
+    }
+    SceneObject& MakeCanvas(const std::string& name, int order) {
+        auto& o = world.rt.CreateSceneObject(name);
+        auto& c = o.AddComponent<Canvas>();
+        c.referenceResolution = {kWidth, kHeight};
+        c.sortingOrder = order;
+        return o;
+    }
+    // An object whose rect is x..x+w, y..y+h in canvas units (y up from the bottom).
+    SceneObject& Box(const std::string& name, SceneObject& parent, Rect r) {
+        auto& o = world.rt.CreateSceneObject(name, &parent.GetTransform());
+        auto& layout = o.AddComponent<RectLayout>();
+        layout.anchorMin = layout.anchorMax = layout.pivot = {0, 0};
+        layout.anchoredPosition = {r.x, r.y};
+        layout.sizeDelta = {r.width, r.height};
+        return o;
+    }
+    Image& ImageAt(SceneObject& parent, Rect r, Color32 color, Sprite* sprite = nullptr) {
+        auto& image = Box("Image", parent, r).AddComponent<Image>();
+        image.color = color;
+        image.sprite = sprite;
+        return image;
+    }
+    Sprite& WhiteSprite(int w, int h) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w) * h * 4, 255);
+        return static_cast<Sprite&>(
+            world.rt.GetResources().Add("Sprites/white", std::make_unique<Sprite>(w, h, std::move(pixels))));
+    }
+    void Draw() { renderer.Draw(); }
+    // The pixel at canvas point (x, y), y up from the bottom.
+    Color32 At(int x, int y) const { return target.PixelAt(x, kHeight - 1 - y); }
+    int CountRow(int y, Color32 c) const {
+        int n = 0;
+        for (int x = 0; x < kWidth; ++x)
+            n += At(x, y) == c;
+        return n;
+    }
+};
+
+TEST(SdlRendererTest, ImagesDrawTheirTintAtTheirRect) {
+    DrawFixture f;
+    f.ImageAt(f.canvas, {10, 20, 50, 30}, {255, 0, 0}, &f.WhiteSprite(4, 4));
+    // No sprite: a plain rect of the colour.
+    f.ImageAt(f.canvas, {100, 200, 40, 40}, {0, 255, 0});
+    f.Draw();
+    EXPECT_EQ(f.At(35, 35), Color32(255, 0, 0));
+    EXPECT_EQ(f.At(10, 20), Color32(255, 0, 0));
+    EXPECT_EQ(f.At(59, 49), Color32(255, 0, 0));
+    EXPECT_EQ(f.At(60, 35), kBlack);
+    EXPECT_EQ(f.At(35, 50), kBlack);
+    EXPECT_EQ(f.At(9, 35), kBlack);
+    EXPECT_EQ(f.At(120, 220), Color32(0, 255, 0));
+    EXPECT_EQ(f.CountRow(220, Color32(0, 255, 0)), 40);
+}
+
+TEST(SdlRendererTest, FillAmountSetsTheDrawnPart) {
+    struct Case {
+        FillMethod method;
+        float amount;
+        int expected;
+    };
+    for (const Case c : {Case{FillMethod::Horizontal, 1.0f, 100}, Case{FillMethod::Horizontal, 0.5f, 50},
+                         Case{FillMethod::Horizontal, 0.2f, 20}, Case{FillMethod::Horizontal, 0.0f, 0},
+                         Case{FillMethod::Vertical, 0.25f, 25}}) {
+        DrawFixture f;
+        auto& image = f.ImageAt(f.canvas, {50, 100, 100, 100}, {0, 0, 255}, &f.WhiteSprite(8, 8));
+        image.type = ImageType::Filled;
+        image.fillMethod = c.method;
+        image.SetFillAmount(c.amount);
+        f.Draw();
+        int drawn = 0;
+        for (int i = 0; i < 100; ++i) {
+            drawn += c.method == FillMethod::Horizontal ? f.At(50 + i, 150) == Color32(0, 0, 255)
+                                                        : f.At(100, 100 + i) == Color32(0, 0, 255);
+        }
+        EXPECT_EQ(drawn, c.expected) << "amount " << c.amount;
+        // Filled from the left or the bottom.
+        if (c.expected > 0) {
+            EXPECT_EQ(f.At(50, 100), Color32(0, 0, 255)) << "amount " << c.amount;
+        }
+    }
+}
+
+TEST(SdlRendererTest, TextLabelDrawsInsideItsRectAndIsRebuiltOnlyOnChange) {
+    DrawFixture f;
+    auto& label = f.Box("Label", f.canvas, {20, 300, 160, 60}).AddComponent<TextLabel>();
+    label.text = "Hello";
+    label.size = 32;
+    label.color = {255, 255, 255};
+    f.Draw();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= 20 && x < 180 && y >= 300 && y < 360;
+            const bool drawn = f.At(x, y) != kBlack;
+            (in ? lit : outside) += drawn;
+        }
+    }
+    EXPECT_GT(lit, 50);
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(f.renderer.TextBuilds(), 1u);
+
+    f.Draw();
+    EXPECT_EQ(f.renderer.TextBuilds(), 1u);
+    label.color = {255, 0, 0};
+    f.Draw();
+    EXPECT_EQ(f.renderer.TextBuilds(), 2u);
+    bool red = false;
+    for (int x = 20; x < 180 && !red; ++x)
+        for (int y = 300; y < 360 && !red; ++y)
+            red = f.At(x, y).r > 100 && f.At(x, y).g == 0;
+    EXPECT_TRUE(red);
+    label.text = "Bye";
+    f.Draw();
+    label.size = 20;
+    f.Draw();
+    EXPECT_EQ(f.renderer.TextBuilds(), 4u);
+    EXPECT_TRUE(f.world.Errors().empty());
+}
+
+TEST(SdlRendererTest, WrappedTextTakesTheLinesTheLabelGives) {
+    DrawFixture f;
+    auto& label = f.Box("Label", f.canvas, {0, 0, 120, 400}).AddComponent<TextLabel>();
+    label.text = "one two three four five six";
+    label.size = 24;
+    label.alignment = TextAlignment::UpperLeft;
+    const auto lines = label.Lines(120);
+    ASSERT_GT(lines.size(), 1u);
+    f.Draw();
+    // The lowest row with ink sits within the block the lines take, below the first line.
+    const float lineHeight = label.ResolvedFont().LineHeight(24);
+    int lowest = kHeight;
+    for (int y = 0; y < kHeight; ++y)
+        if (f.CountRow(y, kBlack) < kWidth)
+            lowest = std::min(lowest, y);
+    EXPECT_LT(lowest, kHeight - lineHeight);
+    EXPECT_GE(lowest, kHeight - lineHeight * static_cast<float>(lines.size()) - 1);
+}
+
+TEST(SdlRendererTest, CanvasesDrawBySortingOrderAndMasksClip) {
+    DrawFixture f;
+    auto& top = f.MakeCanvas("Top", 5);
+    f.ImageAt(top, {0, 0, 100, 100}, {255, 0, 0});
+    f.ImageAt(f.canvas, {0, 0, 100, 100}, {0, 255, 0});  // drawn first: its canvas has the lower order
+    // Later siblings cover earlier ones; a mask cuts its subtree to its rect.
+    auto& masked = f.Box("Mask", f.canvas, {100, 200, 50, 50});
+    masked.AddComponent<RectMask>();
+    f.ImageAt(masked, {-50, -50, 200, 200}, {0, 0, 255});  // placed in the mask's rect
+    f.Draw();
+    EXPECT_EQ(f.At(50, 50), Color32(255, 0, 0));
+    EXPECT_EQ(f.At(120, 220), Color32(0, 0, 255));
+    EXPECT_EQ(f.At(99, 220), kBlack);
+    EXPECT_EQ(f.At(160, 220), kBlack);
+    EXPECT_EQ(f.CountRow(220, Color32(0, 0, 255)), 50);
+
+    // An inactive subtree is not drawn.
+    top.SetActive(false);
+    f.Draw();
+    EXPECT_EQ(f.At(50, 50), Color32(0, 255, 0));
+}
+
+TEST(SdlRendererTest, VideoPictureFillsTheScreenBehindTheCanvases) {
+    DrawFixture f;
+    VideoFrame picture{4, 8, std::vector<std::uint8_t>(4 * 8 * 4, 0), 0, 1};
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
+        picture.rgba[i + 2] = 200;
+        picture.rgba[i + 3] = 255;
+    }
+    f.renderer.SetVideoSource([&] { return &picture; });
+    f.ImageAt(f.canvas, {0, 0, 50, 50}, {255, 0, 0});
+    f.Draw();
+    EXPECT_EQ(f.At(25, 25), Color32(255, 0, 0));
+    EXPECT_EQ(f.At(150, 300), Color32(0, 0, 200));
+    EXPECT_EQ(f.At(0, kHeight - 1), Color32(0, 0, 200));
+    // A new picture (a new serial) replaces the old one.
+    for (std::size_t i = 0; i < picture.rgba.size(); i += 4)
+        picture.rgba[i + 1] = 200;
+    picture.serial = 2;
+    f.Draw();
+    EXPECT_EQ(f.At(150, 300), Color32(0, 200, 200));
+    f.renderer.SetVideoSource([] { return nullptr; });
+    f.Draw();
+    EXPECT_EQ(f.At(150, 300), kBlack);
+}
+
+TEST(SdlRendererTest, OffscreenPictureSavesAsPng) {
+    DrawFixture f;
+    f.ImageAt(f.canvas, {0, 0, 10, 10}, {255, 0, 0});
+    f.Draw();
+    const auto dir = TestWorld::NewTempDir("shot");
+    f.target.SavePng(dir / "shot.png");
+    EXPECT_GT(std::filesystem::file_size(dir / "shot.png"), 0u);
+    EXPECT_THROW(f.target.SavePng(dir / "missing" / "shot.png"), IoError);
+    EXPECT_THROW(OffscreenTarget(0, 10), IoError);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/RegisterAllTypes.h"
+#include "app/UiCommands.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
 
@@ -34,6 +35,7 @@ void WriteHelp(std::ostream& out) {
     // The list comes from a real driver, so commands added to it show up here too.
     engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = {}, .dataDir = {}});
     Driver driver(runtime, out);
+    UiCommands::Register(driver);
     for (const std::string& line : driver.HelpLines())
         out << line << '\n';
     out << "\nDebug-log lines print as \"[info] TEXT\", \"[warning] TEXT\" or \"[error] TEXT\";\n"
@@ -62,6 +64,7 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
         .resourcesDir = resourcesDir, .dataDir = dataDir, .frameTime = options.frameTime});
     // From here on every debug-log line is printed, the start-up hooks' and the scene's creation steps' too.
     Driver driver(runtime, out);
+    UiCommands::Register(driver);
     RegisterAllTypes(runtime.Types());
     if (options.seed)
         runtime.GetRandom().Seed(*options.seed);

@@ -34,6 +34,13 @@ std::string TypeName(const engine::TypeRegistry& types, const engine::Component&
     return status == 0 && name ? name.get() : typeid(component).name();
 }
 
+std::string Join(const std::vector<std::string>& words) {
+    std::string text;
+    for (const std::string& word : words)
+        text += (text.empty() ? "" : ", ") + word;
+    return text;
+}
+
 std::size_t CountSubtree(const engine::SceneObject& object) {
     std::size_t count = 1;
     const engine::Transform& t = object.GetTransform();
@@ -57,6 +64,10 @@ Driver::~Driver() {
 
 void Driver::AddCommand(std::string name, std::string usage, std::string help, Handler handler) {
     commands_[std::move(name)] = Command{std::move(usage), std::move(help), std::move(handler)};
+}
+
+void Driver::AddDumpDetail(std::unique_ptr<DumpDetail> detail) {
+    dumpDetails_.push_back(std::move(detail));
 }
 
 void Driver::AddBuiltinCommands() {
@@ -205,6 +216,8 @@ void Driver::ReplyProgress(std::int64_t framesRun) {
 }
 
 void Driver::Dump() {
+    for (const auto& detail : dumpDetails_)
+        detail->BeginDump();
     std::size_t count = 0;
     for (const engine::SceneObject* root : runtime_.Roots())
         count += CountSubtree(*root);
@@ -222,21 +235,29 @@ void Driver::DumpObject(const engine::SceneObject& object, int depth) {
 }
 
 // "Name [active, kept] TypeA, TypeB (disabled)": the object's own flag, whether an inactive ancestor hides
-// it, whether it is kept across scene loads, then its components other than the transform.
-std::string Driver::Describe(const engine::SceneObject& object) const {
-    std::string text = object.GetName() + " [" + (object.IsActiveSelf() ? "active" : "inactive");
+// it, whether it is kept across scene loads, then its components other than the transform. Dump details add
+// their words to the brackets and to the components' parentheses.
+std::string Driver::Describe(const engine::SceneObject& object) {
+    std::vector<std::string> flags{object.IsActiveSelf() ? "active" : "inactive"};
     if (object.IsActiveSelf() && !object.IsActiveInHierarchy())
-        text += ", under an inactive parent";
+        flags.emplace_back("under an inactive parent");
     if (object.IsKeptAcrossLoads())
-        text += ", kept";
-    text += "]";
+        flags.emplace_back("kept");
+    for (const auto& detail : dumpDetails_)
+        detail->AddFlags(object, flags);
+    std::string text = object.GetName() + " [" + Join(flags) + "]";
     const char* separator = " ";
     for (const auto& component : object.Components()) {
         if (!component->IsAlive() || component.get() == &object.GetTransform())
             continue;
         text += separator + TypeName(runtime_.Types(), *component);
+        std::vector<std::string> details;
         if (!component->IsEnabled())
-            text += " (disabled)";
+            details.emplace_back("disabled");
+        for (const auto& detail : dumpDetails_)
+            detail->AddDetails(*component, details);
+        if (!details.empty())
+            text += " (" + Join(details) + ")";
         separator = ", ";
     }
     return text;

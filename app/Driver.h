@@ -10,18 +10,20 @@
 //
 // Usage:
 //   Driver driver(runtime, std::cout);        // from here on every debug-log line is printed
-//   driver.AddCommand("tap", "tap PATH", "tap the control at PATH", [&](const Driver::Args& args) { ... });
+//   driver.AddCommand("say", "say TEXT", "log TEXT", [&](const Driver::Args& args) { ... });
 //   driver.Run(std::cin);                     // until "quit" or the end of input
 
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+class Component;
 class Runtime;
 class SceneObject;
 }  // namespace engine
@@ -33,6 +35,17 @@ class Driver {
     using Args = std::vector<std::string>;
     using Handler = std::function<void(const Args& args)>;
 
+    // Adds to what "dump" prints. BeginDump runs once before each dump; then each object may add words to
+    // the brackets of its line ("visible") and each component words after its name, in parentheses
+    // ("text \"Hi\"").
+    class DumpDetail {
+      public:
+        virtual ~DumpDetail() = default;
+        virtual void BeginDump() {}
+        virtual void AddFlags(const engine::SceneObject& object, std::vector<std::string>& flags) = 0;
+        virtual void AddDetails(const engine::Component& component, std::vector<std::string>& details) = 0;
+    };
+
     Driver(engine::Runtime& runtime, std::ostream& out);
     ~Driver();
     Driver(const Driver&) = delete;
@@ -42,6 +55,8 @@ class Driver {
     // line.
     void AddCommand(std::string name, std::string usage, std::string help, Handler handler);
     bool HasCommand(std::string_view name) const { return commands_.contains(name); }
+    // Details are asked in the order they were added.
+    void AddDumpDetail(std::unique_ptr<DumpDetail> detail);
 
     // Runs one line (blank and comment-only lines do nothing). False once "quit" has run.
     bool Execute(std::string_view line);
@@ -79,12 +94,13 @@ class Driver {
     void ReplyProgress(std::int64_t framesRun);
     void Dump();
     void DumpObject(const engine::SceneObject& object, int depth);
-    std::string Describe(const engine::SceneObject& object) const;
+    std::string Describe(const engine::SceneObject& object);
 
     engine::Runtime& runtime_;
     std::ostream& out_;
     int sinkId_ = 0;
     std::map<std::string, Command, std::less<>> commands_;
+    std::vector<std::unique_ptr<DumpDetail>> dumpDetails_;
     int errors_ = 0;
     bool quit_ = false;
 };

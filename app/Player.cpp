@@ -13,6 +13,7 @@
 #include "app/Driver.h"
 #include "app/RegisterAllTypes.h"
 #include "app/ScreenshotCommand.h"
+#include "app/UiCommands.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
@@ -29,6 +30,7 @@ constexpr const char* kUsageHint =
 
 // The driver commands beyond the built-in ones; --help lists the same set.
 void AddCommands(Driver& driver) {
+    UiCommands::Register(driver);
     AddAdCommands(driver);
     ScreenshotCommand::Register(driver);
 }

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,29 +28,43 @@ std::vector<std::string> Lines(const fs::path& file) {
     return lines;
 }
 
+struct PlayerRun {
+    // One run of the player on the Gallery with `script`, the wall clock starting at `clock` and moving with
+    // the frames, its data in `dir`/data (so a second run on `dir` is a relaunch).
+    PlayerRun(const fs::path& dir, const std::string& clock, const std::string& script) {
+        const char* build = std::getenv("CALLSIM_BUILD_DIR");
+        if (!build || !*build)
+            throw std::runtime_error("CALLSIM_BUILD_DIR is not set; run the tests through ctest");
+        std::ofstream(dir / "script.txt") << script;
+        const std::string command = "'" + (fs::path(build) / "callsim").string() +
+                                    "' --headless --scene Gallery --seed 1 --clock " + clock +
+                                    " --data-dir '" + (dir / "data").string() + "' --script '" +
+                                    (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
+                                    "' 2> '" + (dir / "err.txt").string() + "'";
+        status = std::system(command.c_str());
+        out = Lines(dir / "out.txt");
+        err = Lines(dir / "err.txt");
+    }
+
+    int status = -1;
+    std::vector<std::string> out;
+    std::vector<std::string> err;
+};
+
 TEST(GalleryPlayerTest, ThePlayerLoadsTheGalleryAndShowsDemoView2AndTheDiamonds) {
-    const char* build = std::getenv("CALLSIM_BUILD_DIR");
-    ASSERT_TRUE(build && *build) << "CALLSIM_BUILD_DIR is not set; run the tests through ctest";
     const fs::path dir = TestWorld::NewTempDir("gallery-player");
-    std::ofstream(dir / "script.txt") << "frames 3\ndump\nquit\n";
-    const std::string command =
-        "'" + (fs::path(build) / "callsim").string() +
-        "' --headless --scene Gallery --seed 1 --clock 2026-01-01T00:00:00Z --data-dir '" +
-        (dir / "data").string() + "' --script '" + (dir / "script.txt").string() + "' > '" +
-        (dir / "out.txt").string() + "' 2> '" + (dir / "err.txt").string() + "'";
-    const int status = std::system(command.c_str());
-    const auto out = Lines(dir / "out.txt");
-    const auto err = Lines(dir / "err.txt");
+    const PlayerRun run(dir, "2026-01-01T00:00:00Z", "frames 3\ndump\nquit\n");
     fs::remove_all(dir);
 
-    EXPECT_EQ(status, 0);
-    EXPECT_TRUE(err.empty()) << err.front();
-    EXPECT_THAT(out, Contains(StartsWith("> scene Gallery")));
-    EXPECT_THAT(out, Contains(HasSubstr("DemoView2 [active]")));
-    EXPECT_THAT(out, Contains(AllOf(HasSubstr("DiamondLabel [active]"), HasSubstr("GalleryDiamondLabel"))));
-    EXPECT_THAT(out, Contains(HasSubstr("Entry [active] GalleryInitView")));
-    EXPECT_THAT(out, Not(Contains(StartsWith("[error]"))));
-    EXPECT_THAT(out, Not(Contains(StartsWith("[warning]"))));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err.front();
+    EXPECT_THAT(run.out, Contains(StartsWith("> scene Gallery")));
+    EXPECT_THAT(run.out, Contains(HasSubstr("DemoView2 [active")));
+    EXPECT_THAT(run.out,
+                Contains(AllOf(HasSubstr("DiamondLabel [active"), HasSubstr("GalleryDiamondLabel"))));
+    EXPECT_THAT(run.out, Contains(HasSubstr("Entry [active] GalleryInitView")));
+    EXPECT_THAT(run.out, Not(Contains(StartsWith("[error]"))));
+    EXPECT_THAT(run.out, Not(Contains(StartsWith("[warning]"))));
 }
 
 }  // namespace

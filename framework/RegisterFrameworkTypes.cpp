@@ -1,5 +1,9 @@
 #include "framework/RegisterFrameworkTypes.h"
 
+#include "framework/DemoView1.h"
+#include "framework/DemoView2.h"
+#include "framework/GalleryRowLayout.h"
+#include "framework/VyrControlBinding.h"
 #include "framework/VyrInitView.h"
 #include "framework/VyrMono.h"
 #include "framework/VyrPoolingGameItem.h"
@@ -18,6 +22,12 @@ void RegisterFrameworkTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<VyrPoolingGameManager>("VyrPoolingGameManager");
     types.RegisterComponent<VyrPoolingGameItem>("VyrPoolingGameItem");
     types.RegisterData<VyrViewInfoSystem>("VyrViewInfoSystem");
+    types.RegisterComponent<DemoView1>("DemoView1");
+    types.RegisterComponent<DemoView2>("DemoView2");
+    types.RegisterComponent<GalleryRowLayout>("GalleryRowLayout");
+    // The sample screens' buttons are bound in their templates.
+    VyrControlBinding::Add<DemoView1>(types, "Next", &DemoView1::Next);
+    VyrControlBinding::Add<DemoView2>(types, "Next", &DemoView2::Next);
 }
 
 }  // namespace framework

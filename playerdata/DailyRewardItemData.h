@@ -4,15 +4,14 @@
 
 #include <string>
 
-#include "engine/core/Asset.h"
 #include "engine/core/FieldVisitor.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Sprite.h"
 
 struct DailyRewardItemData {
     int Day = 0;
     std::string RewardName;
-    // A sprite; held as a plain asset reference until the UI layer's sprite type is in this tree.
-    engine::Ref<engine::Asset> Icon;
+    engine::Ref<engine::Sprite> Icon;
     int Amount = 0;
 
     void Reflect(engine::FieldVisitor& v) {

@@ -15,11 +15,10 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/VyrMono.h"
 
-// base becomes VyrMono once the framework lands
-class VyrDailyRewardManager : public engine::Component {
+class VyrDailyRewardManager : public VyrMono {
   public:
     // The live manager; absent until one has been created.
     static engine::Ref<VyrDailyRewardManager> Instance;

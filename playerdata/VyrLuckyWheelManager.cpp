@@ -32,20 +32,14 @@ void VyrLuckyWheelManager::OnFirstFrame() {
     RegisterLiveData();
 }
 
-void VyrLuckyWheelManager::OnDestroyStep() {
-    if (unbindOnDestroy_)
-        unbindOnDestroy_();
-}
-
 void VyrLuckyWheelManager::RegisterLiveData() {
     const auto timeUse = TimeUseLuckyWheel.Binding([this](std::int64_t) { CheckAndCountDown(); });
     const auto status = SpiningStatus.Binding([this](SpinStatus value) {
         if (value == SpinStatus::DONE)
             TimeUseLuckyWheel.Set(VyrDate::NowTimeInterval(), true);
     });
-    // Chained, so a second registration is undone as well; with the framework's base this is the destroy
-    // event.
-    unbindOnDestroy_ = [this, earlier = std::move(unbindOnDestroy_), timeUse, status] {
+    // Chained onto whatever the destroy event already does, so a second registration is undone as well.
+    destroyEvent = [this, earlier = std::move(destroyEvent), timeUse, status] {
         if (earlier)
             earlier();
         TimeUseLuckyWheel.UnBinding(timeUse);

@@ -13,15 +13,13 @@
 // destroys its own scene object and does nothing else. Main thread only.
 
 #include <cstdint>
-#include <functional>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "framework/VyrMono.h"
 #include "playerdata/VyrLiveData.h"
 
-// base becomes VyrMono once the framework lands
-class VyrLuckyWheelManager : public engine::Component {
+class VyrLuckyWheelManager : public VyrMono {
   public:
     enum class SpinStatus : std::int32_t { IDLE = 0, SPINGING = 1, DONE = 2 };
 
@@ -39,8 +37,8 @@ class VyrLuckyWheelManager : public engine::Component {
     // When the last spin landed, in whole seconds since 1970-01-01 00:00:00 UTC.
     VyrLiveData<std::int64_t> TimeUseLuckyWheel;
 
-    // Binds the two listeners (the time-of-use one runs the first check at once) and their removal at
-    // destroy.
+    // Binds the two listeners (the time-of-use one runs the first check at once) and adds their removal to
+    // the destroy event.
     void RegisterLiveData();
 
     void Reflect(engine::FieldVisitor& v) override {
@@ -50,7 +48,6 @@ class VyrLuckyWheelManager : public engine::Component {
   protected:
     void OnCreate() override;
     void OnFirstFrame() override;
-    void OnDestroyStep() override;
 
   private:
     void CheckAndCountDown();
@@ -60,7 +57,5 @@ class VyrLuckyWheelManager : public engine::Component {
     std::int64_t Remaining(std::int64_t now);
 
     engine::RoutineHandle countDownEnumator;
-    // Run by the destroy step: unbinds every listener RegisterLiveData bound.
-    std::function<void()> unbindOnDestroy_;
     bool duplicate_ = false;
 };

@@ -209,11 +209,13 @@ TEST(VyrLuckyWheelManagerTest, ASecondManagerDestroysItsOwnSceneObjectAndDoesNot
     EXPECT_TRUE(world.AllLines().empty());
 }
 
-TEST(VyrLuckyWheelManagerTest, DestroyingTheManagerUnbindsItsListeners) {
+TEST(VyrLuckyWheelManagerTest, DestroyingTheManagerUnbindsItsListenersAndRunsItsEarlierDestroyEvent) {
     TestWorld world;
     Wheel wheel(world);
-    world.Frames(1);
     auto& manager = wheel.manager;
+    int earlierRuns = 0;
+    manager.destroyEvent = [&] { ++earlierRuns; };
+    world.Frames(1);
     ASSERT_EQ(manager.TimeUseLuckyWheel.ListenerCount(), 1u);
     ASSERT_EQ(manager.SpiningStatus.ListenerCount(), 1u);
 
@@ -222,6 +224,7 @@ TEST(VyrLuckyWheelManagerTest, DestroyingTheManagerUnbindsItsListeners) {
     EXPECT_EQ(manager.TimeUseLuckyWheel.ListenerCount(), 0u);
     EXPECT_EQ(manager.SpiningStatus.ListenerCount(), 0u);
     EXPECT_EQ(manager.countDown.ListenerCount(), 1u);  // the wheel pop-up's listener is its own to unbind
+    EXPECT_EQ(earlierRuns, 1);
     EXPECT_FALSE(VyrLuckyWheelManager::Instance);
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -244,14 +246,20 @@ TEST(PackagedConfigurationTest, ShippedTextsBuildEveryRecordFromTheKeySettings) 
     TestWorld world;  // the repo's Resources/
     const TSDK::AdKeySettings keys = TSDK::AdKeySettings::Load();
     // The shapes the build settings have; the values themselves stay out of the code.
-    const std::regex appKey("[0-9A-Za-z]{9}");
-    const std::regex admobId("ca-app-pub-[0-9]{16}~[0-9]{10}");
-    const std::regex devKey("[0-9A-Za-z]{22}");
-    EXPECT_TRUE(std::regex_match(keys.ironSourceAndroidKey, appKey));
-    EXPECT_TRUE(std::regex_match(keys.ironSourceIOSKey, appKey));
-    EXPECT_TRUE(std::regex_match(keys.admobAndroidAppID, admobId));
-    EXPECT_TRUE(std::regex_match(keys.admobIOSAppID, admobId));
-    EXPECT_TRUE(std::regex_match(keys.appsFlyerDevKey, devKey));
+    // (A plain matcher: <regex> trips -Wmaybe-uninitialized in some sanitizer builds.)
+    const auto run = [](std::string_view s, std::size_t n, int (*is)(int)) {
+        return s.size() == n && std::all_of(s.begin(), s.end(),
+                                            [is](char c) { return is(static_cast<unsigned char>(c)) != 0; });
+    };
+    const auto admobId = [&](std::string_view s) {
+        return s.size() == 38 && s.substr(0, 11) == "ca-app-pub-" && run(s.substr(11, 16), 16, isdigit) &&
+               s[27] == '~' && run(s.substr(28), 10, isdigit);
+    };
+    EXPECT_TRUE(run(keys.ironSourceAndroidKey, 9, isalnum));
+    EXPECT_TRUE(run(keys.ironSourceIOSKey, 9, isalnum));
+    EXPECT_TRUE(admobId(keys.admobAndroidAppID));
+    EXPECT_TRUE(admobId(keys.admobIOSAppID));
+    EXPECT_TRUE(run(keys.appsFlyerDevKey, 22, isalnum));
 
     const IronSourceConfigureData ironSource;
     EXPECT_EQ(ironSource.AndroidKey, keys.ironSourceAndroidKey);

@@ -10,6 +10,7 @@
 #include "engine/core/Error.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"
+#include "sdk/AdNetwork.h"
 
 namespace callsim {
 
@@ -28,6 +29,7 @@ void ScreenshotCommand::Register(Driver& driver) {
             if (auto* media =
                     dynamic_cast<engine::SdlMediaBackend*>(&engine::MediaSystem::Of(runtime).Backend()))
                 renderer.SetVideoSource([media] { return media->CurrentVideoFrame(); });
+            renderer.SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
             renderer.Draw();
             target.SavePng(file);
             driver.Reply("screenshot " + file.string() + " (" + std::to_string(target.Width()) + " x " +

@@ -1,6 +1,7 @@
 #pragma once
 // The driver's "screenshot FILE" command: draws the current user interface offscreen at the device's screen
-// size, the way the window shows it, and writes it as a PNG file. Needs no display.
+// size, the way the window shows it (what the ad network shows over the app included), and writes it as a PNG
+// file. Needs no display.
 // Usage:
 //   ScreenshotCommand::Register(driver);
 

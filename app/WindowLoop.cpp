@@ -11,7 +11,8 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"
-#include "engine/ui/EventSystem.h"
+#include "sdk/AdNetwork.h"
+#include "sdk/AdPointerRouter.h"
 
 namespace callsim {
 
@@ -30,6 +31,8 @@ struct WindowLoop::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawer;
+    // Pointer input goes through it: to an advertisement on screen, else to the event system.
+    std::unique_ptr<sdk::AdPointerRouter> pointer;
     bool videoStarted = false;
     bool quit = false;
     bool minimised = false;
@@ -93,7 +96,7 @@ struct WindowLoop::State {
     }
 
     void Handle(const SDL_Event& e) {
-        engine::EventSystem* events = engine::EventSystem::Current();
+        sdk::AdPointerRouter& events = *pointer;
         switch (e.type) {
             case SDL_QUIT:
                 quit = true;
@@ -103,37 +106,36 @@ struct WindowLoop::State {
                 break;
             // Touch screens also make mouse events; those are left out so a touch counts once.
             case SDL_MOUSEBUTTONDOWN:
-                if (events && e.button.which != SDL_TOUCH_MOUSEID)
-                    events->PointerDown(
+                if (e.button.which != SDL_TOUCH_MOUSEID)
+                    events.PointerDown(
                         FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         Button(e.button.button));
                 break;
             case SDL_MOUSEMOTION:
-                if (events && e.motion.which != SDL_TOUCH_MOUSEID)
-                    events->PointerMove(
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    events.PointerMove(
                         FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (events && e.button.which != SDL_TOUCH_MOUSEID)
-                    events->PointerUp(
+                if (e.button.which != SDL_TOUCH_MOUSEID)
+                    events.PointerUp(
                         FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         Button(e.button.button));
                 break;
             case SDL_FINGERDOWN:
-                if (events && finger < 0) {
+                if (finger < 0) {
                     finger = e.tfinger.fingerId;
-                    events->PointerDown(FromTouch(e.tfinger.x, e.tfinger.y));
+                    events.PointerDown(FromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             case SDL_FINGERMOTION:
-                if (events && e.tfinger.fingerId == finger)
-                    events->PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
+                if (e.tfinger.fingerId == finger)
+                    events.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERUP:
                 if (e.tfinger.fingerId == finger) {
                     finger = -1;
-                    if (events)
-                        events->PointerUp(FromTouch(e.tfinger.x, e.tfinger.y));
+                    events.PointerUp(FromTouch(e.tfinger.x, e.tfinger.y));
                 }
                 break;
             default:
@@ -180,6 +182,7 @@ WindowLoop::WindowLoop(engine::Runtime& runtime) : WindowLoop(runtime, Options{}
 WindowLoop::WindowLoop(engine::Runtime& runtime, Options options)
     : runtime_(runtime), options_(std::move(options)), state_(std::make_shared<State>()) {
     state_->runtime = &runtime_;
+    state_->pointer = std::make_unique<sdk::AdPointerRouter>(runtime_);
 }
 
 WindowLoop::~WindowLoop() {
@@ -235,6 +238,10 @@ bool WindowLoop::Open(std::ostream& err) {
     engine::MediaSystem::Of(runtime_).SetBackend(std::move(media));
     s.drawer = std::make_unique<engine::SdlRenderer>(runtime_, s.renderer);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
+    // Someone watches the window: advertisements wait for the viewer's close and are drawn over the app.
+    sdk::AdNetwork::For(runtime_).Settings().viewerCloses = true;
+    engine::Runtime& runtime = runtime_;
+    s.drawer->SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
 
     // Input and window events come in step 1 of each frame, drawing happens in step 7.
     std::weak_ptr<State> weak = state_;

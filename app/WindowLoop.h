@@ -1,7 +1,9 @@
 #pragma once
 // The player's window mode: a portrait window (450 x 800 points by default, resizable, drawn at the display's
 // full pixel density) that shows the runtime's user interface every frame at the display's rate. Mouse and
-// touch go to the event system as pointer presses, moves and releases in screen pixels from the bottom-left;
+// touch go to the event system as pointer presses, moves and releases in screen pixels from the bottom-left,
+// except while the simulated ad network shows an advertisement over the app (sdk::AdPointerRouter), which is
+// drawn over the user interface and waits for the viewer to close it;
 // minimising and restoring the window send the pause notification, losing and regaining focus the focus
 // notification; closing the window ends the loop. Sound and video go through SdlMediaBackend, installed on
 // Open before the first scene loads.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/runtime/Runtime.h"
 
 namespace sdk {
@@ -133,8 +134,7 @@ void AdNetwork::ShowInterstitial() {
         FailShow(AdKind::Interstitial, AdError::kShowFailed, "the interstitial could not be shown");
         return;
     }
-    showing_ = AdKind::Interstitial;
-    closeAt_ = Now() + std::max(0.0, settings_.watchSeconds);
+    StartShow(AdKind::Interstitial);
     Deliver([this] { onInterstitialAdOpened.Raise(); });
 }
 
@@ -160,8 +160,7 @@ void AdNetwork::ShowRewardedVideo() {
         StartRewardedLoadIfNeeded();
         return;
     }
-    showing_ = AdKind::RewardedVideo;
-    closeAt_ = Now() + std::max(0.0, settings_.watchSeconds);
+    StartShow(AdKind::RewardedVideo);
     Deliver([this] { onRewardedVideoAdOpened.Raise(); });
 }
 
@@ -173,7 +172,8 @@ void AdNetwork::OnApplicationPause(bool paused) {
 bool AdNetwork::Close() {
     if (!showing_)
         return false;
-    FinishShow();
+    // A viewer who closes before the watch time is over has not watched to the end.
+    FinishShow(viewerShow_ ? Now() >= closeAt_ : settings_.watchToEnd);
     return true;
 }
 
@@ -195,11 +195,27 @@ double AdNetwork::ShowSecondsLeft() const {
     return showing_ ? std::max(0.0, closeAt_ - Now()) : 0.0;
 }
 
+engine::AdOverlay AdNetwork::Overlay() const {
+    engine::AdOverlay overlay;
+    if (showing_) {
+        const bool rewarded = *showing_ == AdKind::RewardedVideo;
+        overlay.fullScreen = rewarded ? engine::AdOverlay::FullScreen::RewardedVideo
+                                      : engine::AdOverlay::FullScreen::Interstitial;
+        overlay.secondsLeft = ShowSecondsLeft();
+        // A rewarded video may be left early (for no reward); an interstitial only once it has been watched.
+        overlay.closable = rewarded || overlay.secondsLeft <= 0;
+    }
+    if (banner_.state == AdState::Ready && bannerVisible_ && bannerEdge_)
+        overlay.banner =
+            *bannerEdge_ == BannerEdge::Top ? engine::AdOverlay::Edge::Top : engine::AdOverlay::Edge::Bottom;
+    return overlay;
+}
+
 void AdNetwork::Poll() {
     const double now = Now();
     FinishLoads(now);
-    if (showing_ && now >= closeAt_)
-        FinishShow();
+    if (showing_ && !viewerShow_ && now >= closeAt_)
+        FinishShow(settings_.watchToEnd);
 }
 
 void AdNetwork::RecordCall(const std::string& call) {
@@ -260,7 +276,13 @@ void AdNetwork::FinishLoads(double now) {
     }
 }
 
-void AdNetwork::FinishShow() {
+void AdNetwork::StartShow(AdKind kind) {
+    showing_ = kind;
+    closeAt_ = Now() + std::max(0.0, settings_.watchSeconds);
+    viewerShow_ = settings_.viewerCloses;
+}
+
+void AdNetwork::FinishShow(bool watchedToEnd) {
     const AdKind kind = *showing_;
     showing_.reset();
     if (kind == AdKind::Interstitial) {
@@ -268,7 +290,7 @@ void AdNetwork::FinishShow() {
         return;
     }
     // Each event is a task of its own, so a subscriber that fails on one does not swallow the next.
-    if (settings_.watchToEnd)
+    if (watchedToEnd)
         Deliver([this] { onRewardedVideoAdRewarded.Raise({"DefaultRewardedVideo", "Virtual Item", 1}); });
     Deliver([this] { onRewardedVideoAdClosed.Raise(); });
     StartRewardedLoadIfNeeded();

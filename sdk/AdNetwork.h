@@ -11,7 +11,7 @@
 //   or ready adds nothing, a banner load replaces the banner;
 // - a show ends in either show-failed, or opened and then exactly one closed; a rewarded video the viewer has
 //   watched to the end reports rewarded before closed. An advertisement closes by itself after watchSeconds,
-//   or at once through Close();
+//   or at once through Close(); with viewerCloses (the window) only through Close();
 // - rewarded videos are loaded by the network on its own: after Init, after each show (once it has closed or
 //   failed) and after each failed load, while none is available. Their ready and load-failed events and the
 //   availability-changed event (true once one is loaded, false when it is shown) report it;
@@ -29,6 +29,7 @@
 //   if (network.IsInterstitialReady()) network.ShowInterstitial();
 //   network.Settings().fillRewarded = false;   // the driver and tests steer it
 //   network.Close();                            // the viewer closes the showing advertisement now
+//   renderer.SetAdOverlaySource([&] { return network.Overlay(); });   // drawn over the app
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,7 @@
 
 namespace engine {
 class Runtime;
+struct AdOverlay;
 }  // namespace engine
 
 namespace sdk {
@@ -99,7 +101,8 @@ class AdNetwork {
     AdNetworkSettings& Settings() { return settings_; }
     const AdNetworkSettings& Settings() const { return settings_; }
     // The viewer closes the showing advertisement now (its events follow through the queue). False when
-    // nothing is showing.
+    // nothing is showing. With viewerCloses a rewarded video closed before its watch time is over was not
+    // watched to the end: it closes without a reward.
     bool Close();
     // Called with each SDK operation as it is made ("Init", "LoadBanner Smart Bottom", "ShowInterstitial",
     // "OnApplicationPause true"...); the app key is not part of it. Empty to stop.
@@ -116,9 +119,13 @@ class AdNetwork {
     AdState State(AdKind kind) const;
     std::optional<BannerEdge> GetBannerEdge() const { return bannerEdge_; }
     bool IsBannerVisible() const { return bannerVisible_; }
-    // The kind on screen and the seconds until it closes by itself.
+    // The kind on screen and the seconds until its watch time is over (when, without viewerCloses, it closes
+    // by itself).
     std::optional<AdKind> Showing() const { return showing_; }
     double ShowSecondsLeft() const;
+    // What the network has on screen now, for drawing over the app: the advertisement showing, its countdown
+    // and close control, and the banner when it is loaded and displayed.
+    engine::AdOverlay Overlay() const;
 
   private:
     struct Load {
@@ -132,7 +139,8 @@ class AdNetwork {
     void Deliver(std::function<void()> raise);
     void StartLoad(Load& load);
     void FinishLoads(double now);
-    void FinishShow();
+    void StartShow(AdKind kind);
+    void FinishShow(bool watchedToEnd);
     void FailShow(AdKind kind, int code, std::string description);
     void StartRewardedLoadIfNeeded();
 
@@ -151,6 +159,8 @@ class AdNetwork {
     bool bannerVisible_ = true;
     std::optional<AdKind> showing_;
     double closeAt_ = 0;
+    // The show waits for the viewer (viewerCloses when it started).
+    bool viewerShow_ = false;
 };
 
 }  // namespace sdk

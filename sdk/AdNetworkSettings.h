@@ -19,6 +19,11 @@ struct AdNetworkSettings {
     // Whether the viewer of a rewarded video has watched it to the end when closing it: the reward event
     // comes before the close event; otherwise the video closes without a reward.
     bool watchToEnd = true;
+    // Set where someone watches the screen (the window). A shown advertisement then stays until the viewer
+    // closes it (Close(), the overlay's close control): an interstitial offers its close control once
+    // watchSeconds have passed, a rewarded video can be closed at any time and rewards only when closed after
+    // watchSeconds, whatever watchToEnd says. Off, an advertisement closes by itself after watchSeconds.
+    bool viewerCloses = false;
 };
 
 }  // namespace sdk

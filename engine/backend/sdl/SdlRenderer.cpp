@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/backend/sdl/AdOverlayDrawer.h"
 #include "engine/backend/sdl/VideoFrame.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -65,6 +66,7 @@ SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runt
 }
 
 SdlRenderer::~SdlRenderer() {
+    adOverlayDrawer_.reset();
     for (auto& [id, entry] : texts_)
         FreeLines(entry);
     for (auto& [id, entry] : sprites_)
@@ -95,6 +97,17 @@ void SdlRenderer::Draw() {
         DrawTree(canvas->GetSceneObject(), frame, nullptr);
     }
     SDL_RenderSetClipRect(target_, nullptr);
+    if (adOverlaySource_ && adOverlayDrawer_)
+        adOverlayDrawer_->Draw(adOverlaySource_());
+}
+
+void SdlRenderer::SetAdOverlaySource(AdOverlaySource source) {
+    adOverlaySource_ = std::move(source);
+    if (adOverlaySource_ && !adOverlayDrawer_) {
+        adOverlayDrawer_ = std::make_unique<AdOverlayDrawer>(
+            target_, runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf"),
+            runtime_.GetLog());
+    }
 }
 
 void SdlRenderer::DrawVideo() {

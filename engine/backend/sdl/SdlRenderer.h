@@ -6,10 +6,12 @@
 // TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change. RectMask
 // clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor, y flipped
 // (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the scale gives
-// (a font made in code, with no file, is drawn with the packaged default).
+// (a font made in code, with no file, is drawn with the packaged default). Last, over everything, comes what
+// an advertisement network has on screen (AdOverlayDrawer), when an overlay source is set.
 // Usage:
 //   SdlRenderer renderer(runtime, sdlRenderer);
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
+//   renderer.SetAdOverlaySource([&] { return network.Overlay(); });
 //   renderer.Draw();  SDL_RenderPresent(sdlRenderer);
 // Main thread only; the SDL renderer must outlive it.
 
@@ -17,10 +19,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/core/Color32.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Rect.h"
@@ -37,10 +41,12 @@ class Image;
 class TextLabel;
 class Sprite;
 struct VideoFrame;
+class AdOverlayDrawer;
 
 class SdlRenderer {
   public:
     using VideoSource = std::function<const VideoFrame*()>;
+    using AdOverlaySource = std::function<AdOverlay()>;
 
     SdlRenderer(Runtime& runtime, SDL_Renderer* target);
     ~SdlRenderer();
@@ -49,6 +55,9 @@ class SdlRenderer {
 
     // Where the picture behind the canvases comes from; none draws a black backdrop.
     void SetVideoSource(VideoSource source) { videoSource_ = std::move(source); }
+    // What is drawn over the canvases each frame; none draws nothing there. Its texts use the packaged
+    // default font.
+    void SetAdOverlaySource(AdOverlaySource source);
     // Clears the target and draws one frame; the caller presents it.
     void Draw();
 
@@ -101,6 +110,8 @@ class SdlRenderer {
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
     std::size_t textBuilds_ = 0;
     bool fontWarned_ = false;
+    AdOverlaySource adOverlaySource_;
+    std::unique_ptr<AdOverlayDrawer> adOverlayDrawer_;
 };
 
 }  // namespace engine

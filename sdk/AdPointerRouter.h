@@ -1,0 +1,59 @@
+#pragma once
+// Sends pointer input where a finger on the screen lands: on what the ad network shows over the app
+// (AdNetwork::Overlay), or else on the scene's event system. While a full-screen advertisement shows, every
+// gesture goes to it and none reaches the app; a press on a visible banner's strip is the banner's. A tap on
+// the close control (press and release both on it, while the advertisement has one) closes the advertisement
+// through AdNetwork::Close; its events follow through the main-thread queue, as every network event does.
+// A gesture stays with what took its press: an app gesture that an advertisement comes over is cancelled
+// (a drag ends, no click follows), so it cannot finish on the app under the advertisement.
+// Positions are screen pixels from the bottom-left corner, on the runtime's device screen (what the renderer
+// draws the overlay on).
+// Usage:
+//   sdk::AdPointerRouter router(runtime);    // the window loop holds one
+//   router.PointerDown(p); router.PointerMove(q); router.PointerUp(q);
+// Main thread only; the runtime must outlive it.
+
+#include "engine/core/Vec2.h"
+#include "engine/ui/PointerEventData.h"
+
+namespace engine {
+class Runtime;
+struct AdOverlay;
+}  // namespace engine
+
+namespace sdk {
+
+class AdNetwork;
+
+class AdPointerRouter {
+  public:
+    explicit AdPointerRouter(engine::Runtime& runtime) : runtime_(runtime) {}
+
+    void PointerDown(engine::Vec2 screenPosition, engine::PointerButton button = engine::PointerButton::Left);
+    void PointerMove(engine::Vec2 screenPosition);
+    void PointerUp(engine::Vec2 screenPosition, engine::PointerButton button = engine::PointerButton::Left);
+    // Press and release at one point.
+    void Tap(engine::Vec2 screenPosition) {
+        PointerDown(screenPosition);
+        PointerUp(screenPosition);
+    }
+
+    // Whether the gesture under way belongs to the advertisement (taken from the app).
+    bool AdHoldsPointer() const { return owner_ == Owner::Advertisement; }
+
+  private:
+    enum class Owner { None, App, Advertisement };
+
+    AdNetwork& Network() const;
+    bool OnCloseControl(const engine::AdOverlay& overlay, engine::Vec2 point) const;
+    bool OnBanner(const engine::AdOverlay& overlay, engine::Vec2 point) const;
+    // Hands a gesture the app had to the advertisement that came over it.
+    void TakeFromApp();
+
+    engine::Runtime& runtime_;
+    Owner owner_ = Owner::None;
+    engine::PointerButton button_ = engine::PointerButton::Left;
+    bool pressedOnClose_ = false;
+};
+
+}  // namespace sdk

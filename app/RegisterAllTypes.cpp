@@ -3,6 +3,7 @@
 #include "engine/runtime/RegisterEngineTypes.h"
 #include "framework/RegisterFrameworkTypes.h"
 #include "playerdata/RegisterPlayerDataTypes.h"
+#include "screens/RegisterScreensTypes.h"
 #include "tsdk/RegisterTsdkTypes.h"
 #include "util/RegisterUtilTypes.h"
 
@@ -14,6 +15,7 @@ void RegisterAllTypes(engine::TypeRegistry& types) {
     RegisterUtilTypes(types);
     TSDK::RegisterTsdkTypes(types);
     RegisterPlayerDataTypes(types);
+    screens::RegisterScreensTypes(types);
 }
 
 }  // namespace callsim

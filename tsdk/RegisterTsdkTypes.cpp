@@ -12,6 +12,7 @@ void RegisterTsdkTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<AppTracking>("TSDK.AppTracking");
     types.RegisterComponent<Ads::AdsManager>("TSDK.Ads.AdsManager");
     types.RegisterComponent<Example::AdTesting>("TSDK.Example.AdTesting");
+    Example::AdTesting::RegisterOperations();
 }
 
 }  // namespace TSDK

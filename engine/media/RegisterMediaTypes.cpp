@@ -1,6 +1,7 @@
 #include "engine/media/RegisterMediaTypes.h"
 
 #include "engine/media/AudioClip.h"
+#include "engine/media/AudioEventOperations.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
@@ -10,6 +11,8 @@ namespace engine {
 void RegisterMediaTypes(TypeRegistry& types) {
     types.RegisterComponent<AudioSource>("engine.AudioSource");
     types.RegisterComponent<VideoPlayer>("engine.VideoPlayer");
+    // Event-list data names them, as it names the components.
+    AudioEventOperations::Register();
 }
 
 void RegisterMediaLoaders(Resources& resources) {

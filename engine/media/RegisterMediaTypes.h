@@ -4,7 +4,8 @@
 
 namespace engine {
 
-// The media components under their full names ("engine.AudioSource", "engine.VideoPlayer").
+// The media components under their full names ("engine.AudioSource", "engine.VideoPlayer"), and the audio
+// operations of event-list data (AudioEventOperations).
 void RegisterMediaTypes(TypeRegistry& types);
 // Packaged audio (".wav", ".ogg", ".mp3") and video (".mp4", ".webm") resources.
 void RegisterMediaLoaders(Resources& resources);

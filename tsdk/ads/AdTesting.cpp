@@ -1,5 +1,10 @@
 #include "tsdk/ads/AdTesting.h"
 
+#include <string>
+
+#include "engine/core/Error.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/EventList.h"
 #include "tsdk/ads/AdsManager.h"
 
 namespace TSDK::Example {
@@ -52,7 +57,29 @@ void AdTesting::ShowReward() {
 }
 
 void AdTesting::SetLabel(std::string_view value) {
-    text = std::string(value);
+    if (!text)
+        throw engine::NullReferenceError("the ad test panel '" + GetName() + "' has no label");
+    text->text = std::string(value);
+}
+
+void AdTesting::RegisterOperations() {
+    const auto add = [](const char* name, void (AdTesting::*handler)()) {
+        engine::EventList::RegisterOperation(
+            std::string("AdTesting.") + name,
+            [name, handler](engine::SceneObject& target, const std::string&) {
+                auto* panel = target.GetComponent<AdTesting>();
+                if (!panel) {
+                    throw engine::NullReferenceError("'" + target.GetPath() +
+                                                     "' has no TSDK.Example.AdTesting for 'AdTesting." +
+                                                     name + "'");
+                }
+                (panel->*handler)();
+            });
+    };
+    add("ShowBanner", &AdTesting::ShowBanner);
+    add("HideBanner", &AdTesting::HideBanner);
+    add("ShowInter", &AdTesting::ShowInter);
+    add("ShowReward", &AdTesting::ShowReward);
 }
 
 }  // namespace TSDK::Example

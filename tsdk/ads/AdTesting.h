@@ -5,25 +5,35 @@
 //   ShowBanner  "Show Banner"                 ShowInter   "Begin Inter", then "Success Inter" / "Failed
 //   Inter" HideBanner  "Hide Banner"                 ShowReward  "Begin Reward", then "Success Reward" /
 //   "Failed Reward"
-// The test scene that lays out the buttons and binds them to these handlers is not part of the program.
-// Until the UI layer's text label is here, `text` holds the label's text itself; with it, `text` becomes the
-// label (a reference field of the panel) and SetLabel writes the label's text.
+// The panel's buttons reach the handlers through event-list data: RegisterOperations adds the operations
+// "AdTesting.ShowBanner", "AdTesting.HideBanner", "AdTesting.ShowInter" and "AdTesting.ShowReward", which
+// call that handler of the target scene object's AdTesting, e.g.
+//   "onClick": {"calls": [{"target": "Canvas/Panel", "operation": "AdTesting.ShowInter"}]}
+// (the test scene Scenes/AdTest lays the panel out). Without a label, a handler fails with
+// NullReferenceError before it asks for anything. Main thread only.
 
-#include <string>
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/TextLabel.h"
 
 namespace TSDK::Example {
 
 class AdTesting : public engine::Component {
   public:
-    std::string text;
+    // Inspector field: the label that shows the panel's last step.
+    engine::Ref<engine::TextLabel> text;
 
     void ShowBanner();
     void HideBanner();
     void ShowInter();
     void ShowReward();
+
+    // Adds the four event operations (process-wide); registered with the types.
+    static void RegisterOperations();
+
+    void Reflect(engine::FieldVisitor& v) override { v.Field("text", text); }
 
   private:
     void SetLabel(std::string_view value);

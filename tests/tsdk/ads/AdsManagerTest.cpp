@@ -397,38 +397,41 @@ TEST(AdsManagerBannerTest, WithoutABannerNothingIsLoadedSubscribedShownOrHidden)
 
 TEST_F(AdsManagerTest, TheTestPanelLabelsEachStepOfItsRequests) {
     Start();
-    auto& panel = ads.world.rt.CreateSceneObject("Panel").AddComponent<TSDK::Example::AdTesting>();
+    auto& object = ads.world.rt.CreateSceneObject("Panel");
+    auto& label = object.AddComponent<engine::TextLabel>();
+    auto& panel = object.AddComponent<TSDK::Example::AdTesting>();
+    panel.text = label;
     panel.ShowBanner();
-    EXPECT_EQ(panel.text, "Show Banner");
+    EXPECT_EQ(panel.text->text, "Show Banner");
     panel.HideBanner();
-    EXPECT_EQ(panel.text, "Hide Banner");
+    EXPECT_EQ(panel.text->text, "Hide Banner");
 
     panel.ShowInter();
-    EXPECT_EQ(panel.text, "Begin Inter");
+    EXPECT_EQ(panel.text->text, "Begin Inter");
     EXPECT_THAT(ads.trace, Contains("[Dummy] SendAdShowCustomEvent - AdType: interstitial, Level: 1, "
                                     "Difficulty: normal, Where: home"));
     ads.Network().Close();
     ads.world.Frames(2);
-    EXPECT_EQ(panel.text, "Success Inter");
+    EXPECT_EQ(panel.text->text, "Success Inter");
     // The next interstitial is still loading.
     panel.ShowInter();
-    EXPECT_EQ(panel.text, "Failed Inter");
+    EXPECT_EQ(panel.text->text, "Failed Inter");
 
     ads.TakeTrace();
     ads.Network().Settings().watchToEnd = false;
     panel.ShowReward();
-    EXPECT_EQ(panel.text, "Begin Reward");
+    EXPECT_EQ(panel.text->text, "Begin Reward");
     EXPECT_THAT(ads.trace, Contains("[Dummy] SendAdShowCustomEvent - AdType: rewarded_video, Level: 10, "
                                     "Difficulty: hard, Where: home"));
     ads.Network().Close();
     ads.world.Frames(2);
-    EXPECT_EQ(panel.text, "Failed Reward");
+    EXPECT_EQ(panel.text->text, "Failed Reward");
     ads.Network().Settings().watchToEnd = true;
     ads.world.Seconds(1.2);
     panel.ShowReward();
     ads.Network().Close();
     ads.world.Frames(2);
-    EXPECT_EQ(panel.text, "Success Reward");
+    EXPECT_EQ(panel.text->text, "Success Reward");
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+#include "screens/RegisterScreensTypes.h"
+
+#include "screens/JOVCallAudioView.h"
+#include "screens/JOVHomeView.h"
+#include "screens/JOVLoadView.h"
+#include "screens/JOVMenuView.h"
+#include "screens/JVOCallVideoView.h"
+#include "screens/JVONextView.h"
+#include "screens/JVOVideoPlayer.h"
+
+namespace screens {
+
+void RegisterScreensTypes(engine::TypeRegistry& types) {
+    types.RegisterComponent<JVOVideoPlayer>("JVOVideoPlayer");
+    types.RegisterComponent<JOVLoadView>("JOVLoadView");
+    types.RegisterComponent<JOVHomeView>("JOVHomeView");
+    types.RegisterComponent<JVONextView>("JVONextView");
+    types.RegisterComponent<JOVMenuView>("JOVMenuView");
+    types.RegisterComponent<JOVCallAudioView>("JOVCallAudioView");
+    types.RegisterComponent<JVOCallVideoView>("JVOCallVideoView");
+}
+
+}  // namespace screens

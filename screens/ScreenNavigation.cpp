@@ -1,0 +1,55 @@
+#include "screens/ScreenNavigation.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/core/Error.h"
+#include "framework/VyrInitView.h"
+#include "tsdk/ads/PersistentSingleton.h"
+#include "tsdk/analytics/LevelDifficulty.h"
+
+namespace {
+constexpr std::int32_t kLevel = 0;
+constexpr TSDK::LevelDifficulty kDifficulty = TSDK::LevelDifficulty::Hard;
+}  // namespace
+
+TSDK::Ads::AdsManager& ScreenNavigation::Ads() {
+    return TSDK::PersistentSingleton<TSDK::Ads::AdsManager>::Instance();
+}
+
+ScreenNavigation::Step ScreenNavigation::WhileShown(const VyrView& screen, Step step) {
+    // Weak: the callbacks are kept by the ads manager long after the screen may have gone.
+    const engine::Ref<const VyrView> self(&screen);
+    return [self, step = std::move(step)] {
+        if (self && self->GetSceneObject().IsActiveSelf() && step)
+            step();
+    };
+}
+
+void ScreenNavigation::Interstitial(const VyrView& screen, std::string_view where, Step step) {
+    const Step next = WhileShown(screen, std::move(step));
+    Ads().ShowInterstitialAd(next, next, kLevel, kDifficulty, where);
+}
+
+void ScreenNavigation::Rewarded(const VyrView& screen, std::string_view where, Step step) {
+    const Step next = WhileShown(screen, std::move(step));
+    Ads().ShowRewardedAd(next, next, kLevel, kDifficulty, where);
+}
+
+void ScreenNavigation::MoveOn(VyrView& screen, std::string_view typeName) {
+    VyrView& parent = ParentOf(screen);
+    if (!VyrInitView::_instance) {
+        throw engine::NullReferenceError("no entry object (VyrInitView) is there to load '" +
+                                         std::string(typeName) + "'");
+    }
+    parent.ShowSubView(VyrInitView::_instance->Init(typeName, parent.content.Get()));
+    screen.Hide();
+}
+
+VyrView& ScreenNavigation::ParentOf(const VyrView& screen) {
+    if (!screen.parentView) {
+        throw engine::NullReferenceError("the screen '" + screen.GetName() +
+                                         "' has no parent to show the next screen");
+    }
+    return *screen.parentView;
+}

@@ -1,18 +1,36 @@
 #include "screens/JVOVideoPlayer.h"
 
-#include <string>
+#include <cstddef>
 
 #include "engine/runtime/Runtime.h"
 
 void JVOVideoPlayer::PlayRandomVideo() {
-    if (videoClips.empty())
-        throw engine::ArgumentError("the background video player has no clips");
-    const int count = static_cast<int>(videoClips.size());
-    const int index = engine::Runtime::Current().GetRandom().Range(0, count - 1);
-    videoPlayer->SetClip(videoClips[static_cast<std::size_t>(index)]);
-    videoPlayer->SetEnabled(true);
+    engine::VideoPlayer& player = *videoPlayer;
+    if (videoClips.empty()) {
+        engine::Runtime::Current().GetLog().Warning("JVOVideoPlayer on '" + GetName() +
+                                                    "' has no video clips to choose from");
+    } else {
+        const int count = static_cast<int>(videoClips.size());
+        const int position = engine::Runtime::Current().GetRandom().Range(0, count);
+        player.SetClip(videoClips[static_cast<std::size_t>(position)]);
+    }
+    player.SetEnabled(true);
 }
 
 void JVOVideoPlayer::StopVideo() {
     videoPlayer->SetEnabled(false);
+}
+
+void JVOVideoPlayer::Reflect(engine::FieldVisitor& v) {
+    v.Field("videoClips", videoClips);
+    v.Field("videoPlayer", videoPlayer);
+}
+
+void JVOVideoPlayer::OnCreate() {
+    Instance = engine::Ref<JVOVideoPlayer>(this);
+}
+
+void JVOVideoPlayer::OnDestroyStep() {
+    if (Instance.Get() == this)
+        Instance.Reset();
 }

@@ -1,10 +1,12 @@
 #pragma once
-// The background video behind the screens: one component in the scene (outside the screens) that plays a
-// randomly chosen clip of its list on its video player. The loading, home, intro and menu screens start a new
-// clip each time they are shown; the call and chat screens stop it. Main thread only.
+// The video behind the screens: one component in the scene (outside the screens) that plays a clip from its
+// list on its video player. The screens reach it through Instance: the start-up screens and the menu start a
+// new random clip each time they are shown, the call and chat screens stop it, and the video call's start
+// button plays a new one as the caller's picture.
 // Usage:
-//   JVOVideoPlayer::Instance->PlayRandomVideo();
-//   JVOVideoPlayer::Instance->StopVideo();
+//   JVOVideoPlayer::Instance->PlayRandomVideo();   // a clip drawn from videoClips, player enabled
+//   JVOVideoPlayer::Instance->StopVideo();         // player disabled
+// Main thread only.
 
 #include <vector>
 
@@ -15,24 +17,24 @@
 
 class JVOVideoPlayer : public engine::Component {
   public:
-    // Set by the creation step.
+    // Set by the creation step; a later player replaces an earlier one.
     static inline engine::Ref<JVOVideoPlayer> Instance;
 
-    // The clips to choose from; at least one.
+    // Inspector fields: the clips to choose from (the app always has at least one), and the player whose
+    // clip is set and which is enabled or disabled.
     std::vector<engine::Ref<engine::VideoClip>> videoClips;
     engine::Ref<engine::VideoPlayer> videoPlayer;
 
-    // Sets a clip drawn from positions 0 to count - 2 (the last clip is never drawn; with one clip it is
-    // that one) and enables the player.
+    // Draws a position with equal chances among all the clips (the runtime's random source), sets that clip
+    // on the player and enables it. An empty list leaves the clip as it is, enables the player and logs a
+    // warning. NullReferenceError when there is no player.
     void PlayRandomVideo();
-    // Disables the player.
+    // Disables the player, which stops it.
     void StopVideo();
 
-    void Reflect(engine::FieldVisitor& v) override {
-        v.Field("videoClips", videoClips);
-        v.Field("videoPlayer", videoPlayer);
-    }
+    void Reflect(engine::FieldVisitor& v) override;
 
   protected:
-    void OnCreate() override { Instance = engine::Ref<JVOVideoPlayer>(this); }
+    void OnCreate() override;
+    void OnDestroyStep() override;
 };

@@ -3,6 +3,7 @@
 #include "engine/runtime/RegisterEngineTypes.h"
 #include "framework/RegisterFrameworkTypes.h"
 #include "playerdata/RegisterPlayerDataTypes.h"
+#include "screens/RegisterChatTypes.h"
 #include "screens/RegisterScreensTypes.h"
 #include "tsdk/RegisterTsdkTypes.h"
 #include "util/RegisterUtilTypes.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes(engine::TypeRegistry& types) {
     TSDK::RegisterTsdkTypes(types);
     RegisterPlayerDataTypes(types);
     screens::RegisterScreensTypes(types);
+    RegisterChatTypes(types);
 }
 
 }  // namespace callsim

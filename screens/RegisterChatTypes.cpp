@@ -1,0 +1,16 @@
+#include "screens/RegisterChatTypes.h"
+
+#include "screens/ChatMsgDataSourceMgr.h"
+#include "screens/ChatMsgListViewDemoScript.h"
+#include "screens/JVOChatView.h"
+#include "screens/ListItem4.h"
+#include "screens/ResManager.h"
+
+// ChatMsg, PersonInfo and ChatSentence are records inside these components, never named by data on their own.
+void RegisterChatTypes(engine::TypeRegistry& types) {
+    types.RegisterComponent<ChatMsgDataSourceMgr>("ChatMsgDataSourceMgr");
+    types.RegisterComponent<ChatMsgListViewDemoScript>("ChatMsgListViewDemoScript");
+    types.RegisterComponent<ListItem4>("ListItem4");
+    types.RegisterComponent<ResManager>("ResManager");
+    types.RegisterComponent<JVOChatView>("JVOChatView");
+}

@@ -9,7 +9,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -205,44 +204,83 @@ struct Digest {
     std::vector<std::string> errors;
 };
 
+// One object line of a dump: "> " and two blanks a level, the name, the brackets, the components.
+struct DumpLine {
+    std::size_t depth = 0;
+    std::string name;
+    std::string state;       // what the brackets hold
+    std::string components;  // the rest of the line
+
+    // The words in parentheses after `component`, "" when it has none.
+    std::string WordsOf(const std::string& component) const {
+        const std::size_t at = components.find(component + " (");
+        if (at == std::string::npos)
+            return "";
+        const std::size_t from = at + component.size() + 2;
+        return components.substr(from, components.find(')', from) - from);
+    }
+    // A text label's text (which may hold parentheses).
+    std::string LabelText() const {
+        const std::string open = "engine.TextLabel (text \"";
+        const std::size_t at = components.find(open);
+        if (at == std::string::npos)
+            return "";
+        const std::size_t from = at + open.size();
+        return components.substr(from, components.find("\")", from) - from);
+    }
+};
+
+// Parses an object line of a dump; false for any other line.
+bool ReadDumpLine(const std::string& line, DumpLine& out) {
+    if (!line.starts_with("> "))
+        return false;
+    const std::size_t nameAt = line.find_first_not_of(' ', 2);
+    if (nameAt == std::string::npos)
+        return false;
+    const std::size_t open = line.find(" [", nameAt);
+    const std::size_t close = line.find(']', nameAt);
+    if (open == std::string::npos || close == std::string::npos || line.find(' ', nameAt) != open)
+        return false;
+    out.depth = (nameAt - 2) / 2;
+    out.name = line.substr(nameAt, open - nameAt);
+    out.state = line.substr(open + 2, close - open - 2);
+    if (!out.state.starts_with("active") && !out.state.starts_with("inactive"))
+        return false;
+    out.components = close + 2 <= line.size() ? line.substr(close + 2) : "";
+    return true;
+}
+
 // One dump, from the line after its header.
 Seen ReadDump(const std::vector<std::string>& lines, std::size_t& at) {
-    static const std::regex object(R"(^>( *)(\S+) \[(active|inactive))");
-    static const std::regex video(
-        R"(^> VideoBackdrop \[active\] engine\.VideoPlayer \((disabled, )?clip \w+, (\w+)\))");
-    static const std::regex chatSource(R"(^>       JVOChatView \[active.*engine\.AudioSource \(([^)]*)\))");
-    static const std::regex playedOnce(R"(played once \[([^\]]*)\])");
-    static const std::regex row(R"(^> +ItemPrefab([12]) \[active\])");
-    static const std::regex label(R"re(engine\.TextLabel \(text "([^"]*)"\))re");
-    static const std::regex question(R"(^>           (\d+) \[inactive\])");
     Seen seen;
     // The message rows by item position; the list view may keep them in any child order.
     std::map<int, std::string> rows;
     std::string sender;
     std::string text;
-    for (; at < lines.size() && std::regex_search(lines[at], object); ++at) {
-        const std::string& line = lines[at];
-        std::smatch m;
-        if (std::regex_search(line, m, video)) {
-            seen.backdrop = m[2].str();
-            EXPECT_EQ(m[1].matched, m[2] == "stopped") << line;
-        } else if (std::regex_search(line, m, chatSource)) {
+    for (DumpLine o; at < lines.size() && ReadDumpLine(lines[at], o); ++at) {
+        if (o.depth == 0 && o.name == "VideoBackdrop") {
+            const std::string words = o.WordsOf("engine.VideoPlayer");
+            seen.backdrop = words.substr(words.rfind(' ') + 1);
+            EXPECT_EQ(words.starts_with("disabled, "), seen.backdrop == "stopped") << lines[at];
+        } else if (o.depth == 3 && o.name == "JVOChatView" && o.state.starts_with("active,")) {
             seen.chat = true;
-            const std::string words = m[1].str();
-            if (std::regex_search(words, m, playedOnce))
-                seen.sounds = m[1].str();
-        } else if (std::regex_search(line, m, row)) {
-            sender = m[1] == "1" ? "0" : "1";
-        } else if (seen.chat && !sender.empty() && std::regex_search(line, m, label)) {
+            const std::string words = o.WordsOf("engine.AudioSource");
+            const std::string played = "played once [";
+            if (const std::size_t p = words.find(played); p != std::string::npos)
+                seen.sounds = words.substr(p + played.size(), words.find(']', p) - p - played.size());
+        } else if (!seen.chat) {
+            continue;
+        } else if ((o.name == "ItemPrefab1" || o.name == "ItemPrefab2") && o.state == "active") {
+            sender = o.name == "ItemPrefab1" ? "0" : "1";
+        } else if (!sender.empty() && o.name == "Text") {
             // A row's message text comes before its position.
-            if (line.find(" Index [") != std::string::npos) {
-                rows[std::stoi(m[1].str())] = sender + ": " + text;
-                sender.clear();
-            } else if (line.find(" Text [") != std::string::npos) {
-                text = m[1].str();
-            }
-        } else if (seen.chat && std::regex_search(line, m, question)) {
-            seen.hidden.push_back(m[1].str());
+            text = o.LabelText();
+        } else if (!sender.empty() && o.name == "Index") {
+            rows[std::stoi(o.LabelText())] = sender + ": " + text;
+            sender.clear();
+        } else if (o.depth == 5 && o.state == "inactive" && !o.name.empty() &&
+                   o.name.find_first_not_of("0123456789") == std::string::npos) {
+            seen.hidden.push_back(o.name);
         }
     }
     for (const auto& [position, message] : rows)
@@ -345,11 +383,10 @@ TEST(ScreenFlowPlayerTest, WithAdvertisementsEachMoveFollowsItsAdAndNamesItsPlac
 // The label's text at each dump.
 std::vector<std::string> PanelTexts(const PlayerProcess& run) {
     std::vector<std::string> texts;
-    const std::regex label(R"re(^>     text \[active.*engine\.TextLabel \(text "([^"]*)"\))re");
     for (const std::string& line : run.StdoutLines()) {
-        std::smatch m;
-        if (std::regex_search(line, m, label))
-            texts.push_back(m[1].str());
+        DumpLine o;
+        if (ReadDumpLine(line, o) && o.depth == 2 && o.name == "text" && o.state.starts_with("active"))
+            texts.push_back(o.LabelText());
     }
     return texts;
 }

@@ -1,7 +1,10 @@
 #include "screens/JOVMenuView.h"
 
+#include <string_view>
+
 #include "screens/JOVCallAudioView.h"
 #include "screens/JVOCallVideoView.h"
+#include "screens/JVOChatView.h"
 #include "screens/JVONextView.h"
 #include "screens/JVOVideoPlayer.h"
 #include "screens/ScreenNavigation.h"
@@ -34,7 +37,7 @@ void JOVMenuView::callVideoBtnClick() {
 }
 
 void JOVMenuView::chatBtnClick() {
-    ScreenNavigation::Rewarded(*this, kPlacement, [this] { ScreenNavigation::MoveOn(*this, kChatScreen); });
+    ScreenNavigation::Rewarded(*this, kPlacement, [this] { ScreenNavigation::MoveOn<JVOChatView>(*this); });
 }
 
 void JOVMenuView::backBtnClick() {

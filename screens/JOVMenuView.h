@@ -2,9 +2,7 @@
 // The menu, the hub of the app: the chat, the audio call and the video call, each behind a rewarded
 // advertisement ("Menu"), and back to the intro page (no advertisement), which then acts as the second
 // page. Each Show starts a new random background clip, which resumes the backdrop after a call.
-// The chat screen is loaded by its registered name, "JVOChatView". Main thread only.
-
-#include <string_view>
+// Main thread only.
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Button.h"
@@ -12,8 +10,6 @@
 
 class JOVMenuView : public VyrView {
   public:
-    static constexpr std::string_view kChatScreen = "JVOChatView";
-
     // Inspector fields, in this order.
     engine::Ref<engine::Button> chatBtn;
     engine::Ref<engine::Button> callAudioBtn;

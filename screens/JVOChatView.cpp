@@ -6,15 +6,14 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/runtime/Runtime.h"
-#include "framework/VyrInitView.h"
 #include "screens/ChatMsgDataSourceMgr.h"
+#include "screens/JOVCallAudioView.h"
+#include "screens/JOVMenuView.h"
+#include "screens/JVOCallVideoView.h"
 #include "screens/JVOVideoPlayer.h"
-#include "tsdk/ads/AdsManager.h"
+#include "screens/ScreenNavigation.h"
 
 using engine::Ref;
-using TSDK::LevelDifficulty;
-using TSDK::PersistentSingleton;
-using TSDK::Ads::AdsManager;
 
 namespace {
 
@@ -73,45 +72,18 @@ void JVOChatView::ResetBtnOnclick() {
 }
 
 void JVOChatView::callAudioBtnClick() {
-    const Continuation next = WhileShown(kCallAudioScreen);
-    PersistentSingleton<AdsManager>::Instance().ShowRewardedAd(next, next, 0, LevelDifficulty::Hard,
-                                                               kPlacement);
+    ScreenNavigation::Rewarded(*this, kPlacement,
+                               [this] { ScreenNavigation::MoveOn<JOVCallAudioView>(*this); });
 }
 
 void JVOChatView::callVideoBtnClick() {
-    const Continuation next = WhileShown(kCallVideoScreen);
-    PersistentSingleton<AdsManager>::Instance().ShowRewardedAd(next, next, 0, LevelDifficulty::Hard,
-                                                               kPlacement);
+    ScreenNavigation::Rewarded(*this, kPlacement,
+                               [this] { ScreenNavigation::MoveOn<JVOCallVideoView>(*this); });
 }
 
 void JVOChatView::backBtnClick() {
-    const Continuation next = WhileShown(kMenuScreen);
-    PersistentSingleton<AdsManager>::Instance().ShowInterstitialAd(next, next, 0, LevelDifficulty::Hard,
-                                                                   kPlacement);
-}
-
-JVOChatView::Continuation JVOChatView::WhileShown(std::string_view screen) {
-    // Weak: the ads manager keeps the callbacks long after the screen may have gone. A tap while an
-    // advertisement shows is answered at once (nothing to show) and moves on; the first request's answer then
-    // finds the screen parked in the pool and does nothing.
-    const Ref<JVOChatView> self(this);
-    return [self, screen] {
-        if (self && self->GetSceneObject().IsActiveSelf())
-            self->ShowAndHide(screen);
-    };
-}
-
-void JVOChatView::ShowAndHide(std::string_view screen) {
-    const Ref<VyrView> parent = parentView;
-    if (!parent) {
-        throw engine::NullReferenceError("the chat screen has no parent to show '" + std::string(screen) +
-                                         "' in");
-    }
-    if (!VyrInitView::_instance)
-        throw engine::NullReferenceError("no entry object (VyrInitView) is there to load screens");
-    // As ShowSubView<T>, by the registered name, so the chat needs none of the target screens' classes.
-    parent->ShowSubView(VyrInitView::_instance->Init(screen, parent->content.Get()));
-    Hide();
+    ScreenNavigation::Interstitial(*this, kPlacement,
+                                   [this] { ScreenNavigation::MoveOn<JOVMenuView>(*this); });
 }
 
 void JVOChatView::Reflect(engine::FieldVisitor& v) {

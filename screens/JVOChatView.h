@@ -5,12 +5,11 @@
 // routine; they are dropped when the screen hides (deactivation stops them). Reset brings every question
 // back and empties the conversation. The audio and video call buttons leave behind a rewarded advertisement,
 // the back button behind an interstitial, all with placement "Chat"; the screen moves on whether or not one
-// was shown, and an answer that comes after the screen has moved on does nothing. Pooled like every screen:
-// Show resets nothing, so asked questions stay hidden and the conversation stays as it was.
+// was shown, and an advertisement's answer that comes after the screen has moved on does nothing. Pooled like
+// every screen: Show resets nothing, so asked questions stay hidden and the conversation stays as it was.
 // Editor data: the button at position i of `buttons` is named with the decimal number i, and chatSentences[i]
 // is its exchange. Main thread only.
 
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -27,10 +26,6 @@ class JVOChatView : public VyrView {
   public:
     static constexpr std::string_view kPlacement = "Chat";
     static constexpr float kAnswerDelay = 1.0f;
-    // The screens this one leads to, by their registry names.
-    static constexpr std::string_view kCallAudioScreen = "JOVCallAudioView";
-    static constexpr std::string_view kCallVideoScreen = "JVOCallVideoView";
-    static constexpr std::string_view kMenuScreen = "JOVMenuView";
 
     std::vector<engine::Ref<engine::Button>> buttons;
     std::vector<ChatSentence> chatSentences;
@@ -59,12 +54,4 @@ class JVOChatView : public VyrView {
     void backBtnClick();
 
     void Reflect(engine::FieldVisitor& v) override;
-
-  private:
-    using Continuation = std::function<void()>;
-
-    // The continuation of every way out, passed as both callbacks: while this screen is still shown, the
-    // parent shows `screen`, then this screen hides.
-    Continuation WhileShown(std::string_view screen);
-    void ShowAndHide(std::string_view screen);
 };

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "engine/core/Error.h"
-#include "framework/VyrInitView.h"
 #include "tsdk/ads/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 
@@ -34,16 +33,6 @@ void ScreenNavigation::Interstitial(const VyrView& screen, std::string_view wher
 void ScreenNavigation::Rewarded(const VyrView& screen, std::string_view where, Step step) {
     const Step next = WhileShown(screen, std::move(step));
     Ads().ShowRewardedAd(next, next, kLevel, kDifficulty, where);
-}
-
-void ScreenNavigation::MoveOn(VyrView& screen, std::string_view typeName) {
-    VyrView& parent = ParentOf(screen);
-    if (!VyrInitView::_instance) {
-        throw engine::NullReferenceError("no entry object (VyrInitView) is there to load '" +
-                                         std::string(typeName) + "'");
-    }
-    parent.ShowSubView(VyrInitView::_instance->Init(typeName, parent.content.Get()));
-    screen.Hide();
 }
 
 VyrView& ScreenNavigation::ParentOf(const VyrView& screen) {

@@ -33,19 +33,20 @@ class ScreenNavigation {
     static void Interstitial(const VyrView& screen, std::string_view where, Step step);
     static void Rewarded(const VyrView& screen, std::string_view where, Step step);
 
-    // The parent shows a T (ShowSubView<T>). NullReferenceError without a parent.
+    // The parent shows a T (ShowSubView<T>). NullReferenceError without a parent; InvalidCastError when the
+    // screen loaded for T is not a T.
     template <class T>
     static engine::Ref<T> ShowNext(const VyrView& screen) {
         return ParentOf(screen).template ShowSubView<T>();
     }
-    // ShowNext<T>, then `screen` hides; a failure to show the next screen leaves `screen` shown.
+    // ShowNext<T>, then `screen` hides. A failure to show the next screen leaves `screen` shown; that
+    // includes a registry row whose template holds another screen type (InvalidCastError), which is then
+    // shown above it.
     template <class T>
     static void MoveOn(VyrView& screen) {
         ShowNext<T>(screen);
         screen.Hide();
     }
-    // The same for a screen type known by its registered full name only.
-    static void MoveOn(VyrView& screen, std::string_view typeName);
 
   private:
     static VyrView& ParentOf(const VyrView& screen);

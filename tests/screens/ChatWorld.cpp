@@ -7,6 +7,9 @@
 #include "engine/media/MediaSystem.h"
 #include "framework/VyrInitView.h"
 #include "framework/VyrViewInfoSystem.h"
+#include "screens/JOVCallAudioView.h"
+#include "screens/JOVMenuView.h"
+#include "screens/JVOCallVideoView.h"
 #include "screens/JVOVideoPlayer.h"
 #include "screens/RegisterChatTypes.h"
 #include "tsdk/ads/Runner.h"
@@ -42,14 +45,16 @@ ChatWorld::ChatWorld(bool adsFill) {
     Network().Settings().fillRewarded = adsFill;
     RegisterChatTypes(rt.Types());
     rt.Types().RegisterComponent<JVOVideoPlayer>("JVOVideoPlayer");
-    rt.Types().RegisterComponent<StandInScreen>("ChatTest.StandInScreen");
+    rt.Types().RegisterComponent<StandInScreen<JOVMenuView>>("ChatTest.Menu");
+    rt.Types().RegisterComponent<StandInScreen<JOVCallAudioView>>("ChatTest.CallAudio");
+    rt.Types().RegisterComponent<StandInScreen<JVOCallVideoView>>("ChatTest.CallVideo");
 
-    for (const char* name : {"Menu", "CallAudio", "CallVideo"}) {
-        AddTemplate(
-            rt, std::string("ChatTest/") + name,
-            std::string(R"({"name": ")") + name +
-                R"(", "components": [{"type": "engine.RectLayout"}, {"type": "ChatTest.StandInScreen"}]})",
-            false);
+    for (const std::string name : {"Menu", "CallAudio", "CallVideo"}) {
+        AddTemplate(rt, "ChatTest/" + name,
+                    R"({"name": ")" + name +
+                        R"(", "components": [{"type": "engine.RectLayout"}, {"type": "ChatTest.)" + name +
+                        R"("}]})",
+                    false);
     }
     auto registry = std::make_unique<VyrViewInfoSystem>();
     registry->ViewInfos = {{"JVOChatView", "Views/JVOChatView"},

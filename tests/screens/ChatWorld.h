@@ -8,8 +8,9 @@
 //   Canvas/Window  the root window, full screen, in a canvas with an event system
 //   Init           the entry object, disabled (it records itself but shows no first screen)
 // The registry maps "JVOChatView" to the packaged template and the menu and call screens to stand-in
-// templates named "Menu", "CallAudio" and "CallVideo", each a bare screen. The ads manager has run its first
-// frame and, unless told that nothing fills, has an interstitial and a rewarded video ready. Usage:
+// templates named "Menu", "CallAudio" and "CallVideo", each a bare screen of that type. The ads manager has
+// run its first frame and, unless told that nothing fills, has an interstitial and a rewarded video ready.
+// Usage:
 //   ChatWorld chat;
 //   engine::Ref<JVOChatView> view = chat.OpenChat();
 //   view->buttons[2]->Press();
@@ -32,10 +33,13 @@
 
 namespace chattest {
 
-// The menu and call screens' stand-in: a screen with nothing of its own.
-class StandInScreen : public VyrView {
+// A menu or call screen with nothing of its own: no buttons to bind, and a Show that leaves the backdrop
+// and the sounds alone. It is still a T, as the chat's moves check.
+template <class T>
+class StandInScreen : public T {
   public:
     void Init() override {}
+    void Show() override { VyrView::Show(); }
 };
 
 class ChatWorld {

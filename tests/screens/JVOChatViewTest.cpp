@@ -12,6 +12,8 @@
 
 #include "ChatWorld.h"
 #include "engine/ui/TextLabel.h"
+#include "framework/VyrInitView.h"
+#include "framework/VyrViewInfoSystem.h"
 #include "util/VyrTextLocalization.h"
 
 namespace {
@@ -233,6 +235,20 @@ TEST(JVOChatViewWayOutTest, CallsAndTheMenuOpenBehindTheirAdvertisements) {
             EXPECT_TRUE(chat.World().Errors().empty());
         }
     }
+}
+
+TEST(JVOChatViewWayOutTest, AWayOutToAScreenOfAnotherTypeFailsAndTheChatStays) {
+    ChatWorld chat(false);
+    const Ref<JVOChatView> view = chat.OpenChat();
+    chat.World().Frames(1);
+    // The menu's row leads to the audio call's template.
+    VyrViewInfoSystem& registry = *VyrInitView::_instance->ViewInfoSystem;
+    registry.GetStringAddress("JOVMenuView");
+    registry.ViewInfoTable.at("JOVMenuView").Address = "ChatTest/CallAudio";
+    const std::string failure = chat.FailureOf([&] { view->backBtn->Press(); });
+    EXPECT_THAT(failure, StartsWith("InvalidCastError: "));
+    EXPECT_THAT(failure, HasSubstr("not a JOVMenuView"));
+    EXPECT_TRUE(view->GetSceneObject().IsActiveSelf()) << "the chat stays shown";
 }
 
 TEST(JVOChatViewWayOutTest, SecondTapWhileTheAdvertisementShowsLeavesOnlyOnce) {

@@ -16,8 +16,8 @@
 #include "screens/JOVLoadView.h"
 #include "screens/JOVMenuView.h"
 #include "screens/JVOCallVideoView.h"
+#include "screens/JVOChatView.h"
 #include "screens/JVONextView.h"
-#include "screens/ScreenNavigation.h"
 
 namespace {
 
@@ -61,12 +61,18 @@ void Press(ScreenFlowWorld& app, const std::string& control) {
                  : control == "cancleCallBtn" ? call->cancleCallBtn
                                               : nullptr;
     }
+    if (auto* chat = dynamic_cast<JVOChatView*>(top.Get())) {
+        button = control == "callAudioBtn"   ? chat->callAudioBtn
+                 : control == "callVideoBtn" ? chat->callVideoBtn
+                 : control == "backBtn"      ? chat->backBtn
+                                             : nullptr;
+    }
     ASSERT_TRUE(button) << app.TopName() << " has no control " << control;
     ASSERT_TRUE(button->GetSceneObject().IsActiveInHierarchy()) << control << " is not shown";
     button->Press();
 }
 
-// Every edge of the screen graph but the chat's, from the home screen.
+// Every edge of the screen graph, from the home screen.
 const std::vector<Move> kGraphWalk = {
     {"startBtn", "JVONextView", 0},          {"backBtn", "JOVHomeView", 0},
     {"startBtn", "JVONextView", 0},          {"nextBtn", "JVONextView", 1},
@@ -77,7 +83,11 @@ const std::vector<Move> kGraphWalk = {
     {"startCallBtn", "JOVCallAudioView", 1}, {"stopCallBtn", "JOVMenuView", 1},
     {"callVideoBtn", "JVOCallVideoView", 1}, {"cancleCallBtn", "JOVMenuView", 1},
     {"callVideoBtn", "JVOCallVideoView", 1}, {"startCallBtn", "JVOCallVideoView", 1},
-    {"stopCallBtn", "JOVMenuView", 1},
+    {"stopCallBtn", "JOVMenuView", 1},       {"chatBtn", "JVOChatView", 1},
+    {"backBtn", "JOVMenuView", 1},           {"chatBtn", "JVOChatView", 1},
+    {"callAudioBtn", "JOVCallAudioView", 1}, {"cancleCallBtn", "JOVMenuView", 1},
+    {"chatBtn", "JVOChatView", 1},           {"callVideoBtn", "JVOCallVideoView", 1},
+    {"cancleCallBtn", "JOVMenuView", 1},
 };
 
 TEST(ScreenFlowTest, TheFirstFrameShowsTheLoadingScreenOverARandomClip) {
@@ -131,7 +141,10 @@ TEST(ScreenFlowTest, WithoutAdvertisementsEveryMoveHappensAtOnceAndAsksForItsKin
     const std::string reward = "SendRewardedAdCallEvent";
     // A rewarded request with nothing to show goes on as an interstitial request.
     EXPECT_THAT(asked, ElementsAreArray({inter, inter, inter, inter, inter, inter, reward, inter, inter,
-                                         reward, inter, inter, reward, inter, inter, reward, inter, inter}));
+                                         reward, inter, inter, reward, inter, inter, reward, inter, inter,
+                                         // the chat's edges
+                                         reward, inter, inter, reward, inter, reward, inter, inter, reward,
+                                         inter, reward, inter, inter}));
     EXPECT_THAT(app.LinesWith("SendAdShowCustomEvent"), IsEmpty());
     EXPECT_THAT(app.world.Errors(), IsEmpty());
 }
@@ -294,19 +307,23 @@ TEST(ScreenFlowTest, TheVideoCallMutesItsRingAndShowsANewClipWhenAnswered) {
     EXPECT_THAT(app.world.Errors(), IsEmpty());
 }
 
-TEST(ScreenFlowTest, AScreenNamedByTextMovesOnOrStaysWhenTheNameHasNoRow) {
+TEST(ScreenFlowTest, AMoveToAScreenWhoseRowHoldsAnotherTypeFailsAndTheScreenStaysShown) {
     ScreenFlowWorld app(false);
     app.Start();
-    const engine::Ref<VyrView> home = app.Top();
-    ScreenNavigation::MoveOn(*home, "JOVMenuView");
-    EXPECT_EQ(app.TopName(), "JOVMenuView");
-    EXPECT_FALSE(home->GetSceneObject().IsActiveSelf());
-
+    for (const char* press : {"startBtn", "nextBtn", "nextBtn"})
+        Press(app, press);
     const engine::Ref<VyrView> menu = app.Top();
-    app.world.rt.Guard([&] { ScreenNavigation::MoveOn(*menu, "NoSuchScreen"); });
-    EXPECT_THAT(app.world.Errors(), ElementsAre(HasSubstr("NullReferenceError")));
-    EXPECT_EQ(app.Top(), menu);
+    ASSERT_EQ(app.TopName(), "JOVMenuView");
+    // The chat's row leads to the home screen's template.
+    VyrViewInfoSystem& registry = *app.entry->ViewInfoSystem;
+    registry.GetStringAddress("JVOChatView");
+    registry.ViewInfoTable.at("JVOChatView").Address = "Views/JOVHomeView";
+    app.world.ClearLog();
+    Press(app, "chatBtn");
+    EXPECT_THAT(app.world.Errors(), ElementsAre(HasSubstr("InvalidCastError: ")));
+    EXPECT_THAT(app.world.Errors(), ElementsAre(HasSubstr("is a JOVHomeView, not a JVOChatView")));
     EXPECT_TRUE(menu->GetSceneObject().IsActiveSelf()) << "a screen that cannot move on stays shown";
+    EXPECT_EQ(menu->GetTransform().GetParent(), app.window->content.Get());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlMediaBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/VideoStill.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"
@@ -24,11 +25,16 @@ void ScreenshotCommand::Register(Driver& driver) {
                 throw engine::ArgumentError("'" + args[0] + "' is not a file name");
             engine::Runtime& runtime = driver.GetRuntime();
             const engine::Device& device = runtime.GetDevice();
+            engine::VideoStill still(runtime);
             engine::OffscreenTarget target(device.screenWidth, device.screenHeight);
             engine::SdlRenderer renderer(runtime, target.Renderer());
+            // A window's backend has the picture on screen; headless, the playing video is decoded up to its
+            // player's time for this one picture.
             if (auto* media =
                     dynamic_cast<engine::SdlMediaBackend*>(&engine::MediaSystem::Of(runtime).Backend()))
                 renderer.SetVideoSource([media] { return media->CurrentVideoFrame(); });
+            else
+                renderer.SetVideoSource([&still] { return still.Picture(); });
             renderer.SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
             renderer.Draw();
             target.SavePng(file);

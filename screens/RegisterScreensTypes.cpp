@@ -1,5 +1,6 @@
 #include "screens/RegisterScreensTypes.h"
 
+#include "screens/CallDuration.h"
 #include "screens/JOVCallAudioView.h"
 #include "screens/JOVHomeView.h"
 #include "screens/JOVLoadView.h"
@@ -18,6 +19,7 @@ void RegisterScreensTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<JOVMenuView>("JOVMenuView");
     types.RegisterComponent<JOVCallAudioView>("JOVCallAudioView");
     types.RegisterComponent<JVOCallVideoView>("JVOCallVideoView");
+    types.RegisterComponent<CallDuration>("CallDuration");
 }
 
 }  // namespace screens

@@ -11,6 +11,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libcurl4-openssl-dev libzip-dev
   fonts-dejavu-core
+  xvfb xdotool
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/core/Error.h"
 
@@ -21,6 +22,8 @@ namespace {
 constexpr std::size_t kQueueLength = 3;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
+// Room after a converted picture for the scaler's overshoot (it writes up to a few blocks of 16 bytes).
+constexpr std::size_t kScalerPadding = 256;
 
 std::string AvMessage(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -132,10 +135,29 @@ const VideoFrame* VideoDecoder::FrameAt(double time) {
     return Current();
 }
 
+const VideoFrame* VideoDecoder::SettledFrameAt(double time, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        FrameAt(time);
+        std::unique_lock lock(mutex_);
+        // The worker may have queued a due picture since FrameAt looked: then take it too.
+        if (!queue_.empty()) {
+            const Queued& front = queue_.front();
+            if (front.pass > pass_ || front.frame.pts > time + kSlack)
+                return Current();
+            continue;
+        }
+        if (finished_ ||
+            !changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || finished_; }))
+            return Current();
+    }
+}
+
 void VideoDecoder::Work() {
     Context& c = *context_;
     std::int64_t pass = 0;
     std::string failure;
+    std::vector<std::uint8_t> scratch;
     // Hands one decoded picture to the queue, waiting for room; false when asked to stop.
     auto deliver = [&](AVFrame* frame) {
         Queued item;
@@ -152,10 +174,14 @@ void VideoDecoder::Work() {
             failure = "cannot convert its pictures";
             return false;
         }
-        item.frame.rgba.resize(static_cast<std::size_t>(frame->width) * frame->height * 4);
-        std::uint8_t* planes[4] = {item.frame.rgba.data(), nullptr, nullptr, nullptr};
+        // The scaler's vector code writes whole blocks, past the last pixel of a picture whose size is not a
+        // multiple of them; it writes into a padded buffer and only the picture's bytes are kept.
+        const std::size_t bytes = static_cast<std::size_t>(frame->width) * frame->height * 4;
+        scratch.resize(bytes + kScalerPadding);
+        std::uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
         int strides[4] = {frame->width * 4, 0, 0, 0};
         sws_scale(c.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
+        item.frame.rgba.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(bytes));
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stop_ || queue_.size() < kQueueLength; });
         if (stop_)

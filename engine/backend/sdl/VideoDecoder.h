@@ -36,6 +36,10 @@ class VideoDecoder {
     const VideoFrame* FrameAt(double time);
     // The picture last handed out by FrameAt (nullptr before the first one).
     const VideoFrame* Current() const { return serial_ ? &current_ : nullptr; }
+    // Like FrameAt, but waits for the worker until the picture due at `time` is known: a later one is queued
+    // or the file has ended. So the answer does not depend on how far the worker had got, which still
+    // pictures (screenshots) need. Gives what it has once `timeout` runs out.
+    const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout);
     // Waits until a picture is queued or the worker has stopped; false when none came in time.
     bool WaitForPicture(std::chrono::milliseconds timeout);
     int Width() const;

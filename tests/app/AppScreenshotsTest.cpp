@@ -1,0 +1,228 @@
+// The built player walks the app headless and takes a screenshot of each screen; pixel checks on the PNG
+// files catch a layer that is not drawn (the loading bar's fill, the backdrop video, the contact's chat
+// bubbles, the call controls).
+#include <SDL2/SDL_image.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/PlayerProcess.h"
+#include "engine/core/Color32.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::Color32;
+
+// A PNG file's pixels as RGBA rows, top row first.
+class Picture {
+  public:
+    explicit Picture(const fs::path& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface_); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool Loaded() const { return surface_ != nullptr; }
+    int Width() const { return surface_->w; }
+    int Height() const { return surface_->h; }
+    Color32 At(int x, int y) const {
+        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    // Pixels of exactly `color` in rows [top, bottom).
+    int Count(Color32 color, int top = 0, int bottom = -1) const {
+        int n = 0;
+        for (int y = top; y < (bottom < 0 ? Height() : bottom); ++y)
+            for (int x = 0; x < Width(); ++x)
+                n += At(x, y) == color;
+        return n;
+    }
+    // Pixels in rows [top, bottom) that differ from `other`'s by more than a little.
+    int Differences(const Picture& other, int top, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < Width(); ++x) {
+                const Color32 a = At(x, y), b = other.At(x, y);
+                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+            }
+        return n;
+    }
+    // Pixels in rows [top, bottom) that are not (nearly) black.
+    int Lit(int top, int bottom) const {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = 0; x < Width(); ++x) {
+                const Color32 c = At(x, y);
+                n += c.r + c.g + c.b > 60;
+            }
+        return n;
+    }
+
+  private:
+    SDL_Surface* surface_ = nullptr;
+};
+
+// The walk: each screen's screenshot after the steps that lead to it, advertisements off so every move
+// happens at once. The loading bar takes 2 s; an answer comes a second after its question.
+const char* kWalk = R"(ad fill off
+seconds 0.5
+screenshot load-early.png
+seconds 1.0
+screenshot load-late.png
+seconds 0.7
+screenshot home.png
+seconds 0.5
+screenshot home-later.png
+tap startBtn
+frames 2
+tap nextBtn
+frames 2
+tap nextBtn
+frames 2
+screenshot menu.png
+tap chatBtn
+frames 2
+tap Questions/0
+seconds 1.2
+tap Questions/1
+seconds 1.2
+screenshot chat.png
+tap TopBar/backBtn
+frames 2
+tap callAudioBtn
+seconds 0.5
+screenshot audio-incoming.png
+tap startCallBtn
+seconds 2
+screenshot audio-call.png
+tap stopCallBtn
+frames 2
+tap callVideoBtn
+seconds 0.5
+screenshot video-incoming.png
+tap startCallBtn
+seconds 1
+screenshot video-call.png
+seconds 0.5
+screenshot video-call-later.png
+)";
+
+class AppScreenshotsTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        dir_ = new fs::path(TestWorld::NewTempDir("app-screens"));
+        std::string script;
+        // Relative names land in the folder, whatever the test's working folder.
+        std::istringstream lines(kWalk);
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("screenshot "))
+                line = "screenshot " + (*dir_ / line.substr(11)).string();
+            script += line + "\n";
+        }
+        std::ofstream(*dir_ / "walk.txt") << script;
+        run_ = new PlayerProcess({"--headless", "--seed", "7", "--data-dir", (*dir_ / "data").string(),
+                                  "--script", (*dir_ / "walk.txt").string()});
+    }
+    static void TearDownTestSuite() {
+        fs::remove_all(*dir_);
+        delete run_;
+        delete dir_;
+    }
+    void SetUp() override {
+        ASSERT_EQ(run_->exitCode, 0) << run_->err;
+        ASSERT_THAT(run_->out, ::testing::Not(::testing::HasSubstr("> error"))) << run_->out;
+        ASSERT_THAT(run_->out, ::testing::Not(::testing::HasSubstr("[error]"))) << run_->out;
+    }
+    static std::unique_ptr<Picture> Shot(const std::string& name) {
+        auto picture = std::make_unique<Picture>(*dir_ / name);
+        EXPECT_TRUE(picture->Loaded()) << name << ": " << IMG_GetError();
+        if (picture->Loaded()) {
+            EXPECT_EQ(picture->Width(), 1080) << name;
+            EXPECT_EQ(picture->Height(), 1920) << name;
+        }
+        return picture;
+    }
+
+    static inline fs::path* dir_ = nullptr;
+    static inline PlayerProcess* run_ = nullptr;
+};
+
+// The loading bar's fill colour, and the rows of the bar (560 reference units below the centre).
+constexpr Color32 kFill{52, 152, 219};
+constexpr int kBarTop = 1500, kBarBottom = 1540;
+
+TEST_F(AppScreenshotsTest, TheLoadingBarFillsUp) {
+    const auto early = Shot("load-early.png"), late = Shot("load-late.png");
+    ASSERT_TRUE(early->Loaded() && late->Loaded());
+    const int before = early->Count(kFill, kBarTop, kBarBottom);
+    const int after = late->Count(kFill, kBarTop, kBarBottom);
+    EXPECT_GT(before, 0);
+    // A quarter, then three quarters of the bar.
+    EXPECT_GT(after, before * 2);
+}
+
+TEST_F(AppScreenshotsTest, TheBackdropVideoShowsAndMovesBehindTheHomeScreen) {
+    const auto home = Shot("home.png"), later = Shot("home-later.png");
+    ASSERT_TRUE(home->Loaded() && later->Loaded());
+    // Between the avatar and the start button only the backdrop shows.
+    constexpr int top = 1100, bottom = 1400;
+    EXPECT_GT(home->Lit(top, bottom), 1080 * (bottom - top) / 4);
+    EXPECT_GT(home->Differences(*later, top, bottom), 2000);
+    // The start button's green is drawn over it.
+    EXPECT_GT(home->Count({46, 204, 113}), 10000);
+}
+
+TEST_F(AppScreenshotsTest, TheMenuShowsItsThreeButtons) {
+    const auto menu = Shot("menu.png");
+    ASSERT_TRUE(menu->Loaded());
+    for (const Color32 button : {Color32(142, 68, 173), Color32(46, 204, 113), Color32(52, 152, 219)})
+        EXPECT_GT(menu->Count(button), 20000)
+            << int(button.r) << "," << int(button.g) << "," << int(button.b);
+}
+
+TEST_F(AppScreenshotsTest, TheChatShowsTheContactsAnswerBubbles) {
+    const auto chat = Shot("chat.png");
+    ASSERT_TRUE(chat->Loaded());
+    // Two answers, each a bubble of a few lines of the contact's green.
+    EXPECT_GT(chat->Count({160, 231, 90}), 20000);
+}
+
+TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
+    const Color32 decline{231, 76, 60}, accept{46, 204, 113};
+    const std::map<std::string, std::pair<bool, bool>> screens = {
+        {"audio-incoming.png", {true, true}},
+        {"audio-call.png", {true, false}},
+        {"video-incoming.png", {true, true}},
+        {"video-call.png", {true, false}},
+    };
+    for (const auto& [name, controls] : screens) {
+        const auto shot = Shot(name);
+        ASSERT_TRUE(shot->Loaded());
+        EXPECT_EQ(shot->Count(decline) > 10000, controls.first) << name;
+        EXPECT_EQ(shot->Count(accept) > 10000, controls.second) << name;
+    }
+}
+
+TEST_F(AppScreenshotsTest, TheVideoCallShowsAMovingPicture) {
+    const auto call = Shot("video-call.png"), later = Shot("video-call-later.png");
+    ASSERT_TRUE(call->Loaded() && later->Loaded());
+    // Below the caller's name bar and above the hang-up button only the video shows.
+    constexpr int top = 600, bottom = 1300;
+    EXPECT_GT(call->Lit(top, bottom), 1080 * (bottom - top) / 4);
+    EXPECT_GT(call->Differences(*later, top, bottom), 2000);
+}
+
+}  // namespace

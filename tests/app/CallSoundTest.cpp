@@ -1,0 +1,107 @@
+// In process, with the window's media backend installed and SDL's audio device writing to a file: the app's
+// audio call is heard once it is accepted, and nothing is heard once it has ended.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "app/AdCommands.h"
+#include "app/Driver.h"
+#include "app/UiCommands.h"
+#include "engine/backend/sdl/SdlMediaBackend.h"
+#include "engine/media/MediaSystem.h"
+#include "support/TestWorld.h"
+#include "tsdk/ads/AdsServices.h"
+#include "tsdk/ads/InstallStartupHooks.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uintmax_t SizeOf(const fs::path& file) {
+    std::error_code ec;
+    const auto size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// The loudest 16-bit sample the device wrote in [from, to) bytes of its file.
+int Loudest(const fs::path& file, std::uintmax_t from, std::uintmax_t to) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    int loudest = 0;
+    // Whole samples only.
+    for (std::uintmax_t i = from & ~std::uintmax_t{1}; i + 1 < std::min<std::uintmax_t>(to, bytes.size());
+         i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, &bytes[i], 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+// What the device writes while `ms` of real time pass, as a range of its file.
+std::pair<std::uintmax_t, std::uintmax_t> Listen(const fs::path& file, int ms) {
+    const auto from = SizeOf(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return {from, SizeOf(file)};
+}
+
+TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
+    const fs::path dir = TestWorld::NewTempDir("call-sound");
+    const fs::path file = dir / "device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    TSDK::Ads::AdsServices::Clear();
+    {
+        TestWorld world;
+        auto backend = std::make_unique<engine::SdlMediaBackend>(world.rt.GetLog());
+        ASSERT_TRUE(backend->HasAudio());
+        engine::MediaSystem::Of(world.rt).SetBackend(std::move(backend));
+        TSDK::Ads::InstallStartupHooks(world.rt);
+        world.rt.RunStartupHooks();
+        world.rt.LoadScene("Main");
+        std::ostringstream out;
+        callsim::Driver driver(world.rt, out);
+        callsim::UiCommands::Register(driver);
+        callsim::AddAdCommands(driver);
+        for (const char* line : {"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn",
+                                 "frames 2", "tap nextBtn", "frames 2"})
+            driver.Execute(line);
+        const auto menu = Listen(file, 300);
+
+        driver.Execute("tap callAudioBtn");
+        driver.Execute("frames 2");
+        driver.Execute("tap startCallBtn");
+        driver.Execute("frames 2");
+        const auto call = Listen(file, 500);
+
+        driver.Execute("tap stopCallBtn");
+        driver.Execute("frames 3");
+        // What the device had queued before the stop comes out first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto after = Listen(file, 500);
+
+        ASSERT_EQ(driver.ErrorCount(), 0) << out.str();
+        EXPECT_THAT(out.str(),
+                    testing::HasSubstr("tapped Canvas/Window/Content/JOVCallAudioView/InCall/stopCallBtn"));
+        EXPECT_TRUE(world.Errors().empty());
+        // The device ran the whole time (44100 Hz stereo 16-bit is 176 bytes a millisecond).
+        for (const auto& [from, to] : {menu, call, after})
+            EXPECT_GT(to - from, 176u * 200) << "the device wrote too little";
+        EXPECT_LT(Loudest(file, menu.first, menu.second), 50);
+        EXPECT_GT(Loudest(file, call.first, call.second), 3000);
+        EXPECT_LT(Loudest(file, after.first, after.second), 50);
+    }
+    TSDK::Ads::AdsServices::Clear();
+    fs::remove_all(dir);
+}
+
+}  // namespace

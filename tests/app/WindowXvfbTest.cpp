@@ -1,0 +1,275 @@
+// End to end in a real window: the built player runs on a virtual X display (Xvfb), and real X pointer
+// events (xdotool) tap from the home screen through both intro pages to the menu, closing each
+// advertisement with its close control as a viewer would. The player's log tells where it is. Skipped only
+// when Xvfb is not installed (scripts/install-deps.sh installs it).
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/PlayerProcess.h"
+#include "engine/backend/sdl/AdOverlay.h"
+#include "support/TestWorld.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+std::optional<fs::path> FindProgram(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path ? path : "/usr/bin:/bin");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        const fs::path candidate = fs::path(dir.empty() ? "." : dir) / name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+// A child process that is ended (SIGTERM, then SIGKILL) and waited for when this goes.
+class Child {
+  public:
+    // `outFd` becomes the child's standard output and error when given; `keepFd` stays open in the child
+    // as descriptor 3.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& environment, int outFd = -1,
+          int keepFd = -1) {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            for (const std::string& e : environment)
+                putenv(const_cast<char*>(e.c_str()));
+            const int null = open("/dev/null", O_RDWR);
+            dup2(null, 0);
+            dup2(outFd >= 0 ? outFd : null, 1);
+            dup2(outFd >= 0 ? outFd : null, 2);
+            if (keepFd >= 0)
+                dup2(keepFd, 3);
+            execv(argv[0].c_str(), args.data());
+            _exit(127);
+        }
+    }
+    ~Child() { Stop(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    // Whether it still runs; reaps it once it has ended.
+    bool Running() {
+        if (pid_ <= 0)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            pid_ = -1;
+            return false;
+        }
+        return true;
+    }
+    void Stop() {
+        if (!Running())
+            return;
+        kill(pid_, SIGTERM);
+        for (int i = 0; i < 100 && Running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (Running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
+// Runs a command to its end and gives what it printed.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
+        pclose(pipe);
+    }
+    return text;
+}
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Waits until `done` holds or `seconds` pass; false then.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    while (Clock::now() < end) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+}
+
+// The player's log, read from the start; Next finds lines after the last one found.
+class LogReader {
+  public:
+    explicit LogReader(fs::path file) : file_(std::move(file)) {}
+    // Waits for a line after the last one found that contains `text`.
+    bool Next(const std::string& text, double seconds) {
+        return WaitFor(
+            [&] {
+                const std::string log = ReadAll(file_);
+                const auto at = log.find(text, from_);
+                if (at == std::string::npos)
+                    return false;
+                from_ = log.find('\n', at);
+                from_ = from_ == std::string::npos ? log.size() : from_ + 1;
+                return true;
+            },
+            seconds);
+    }
+    // Whether `text` shows after the last line found, without waiting.
+    bool Seen(const std::string& text) const { return ReadAll(file_).find(text, from_) != std::string::npos; }
+    std::string All() const { return ReadAll(file_); }
+
+  private:
+    fs::path file_;
+    std::size_t from_ = 0;
+};
+
+class XDisplay {
+  public:
+    XDisplay(std::string display, std::string window)
+        : display_(std::move(display)), window_(std::move(window)) {}
+    // A click at window points (x, y) from the window's top-left corner.
+    void Click(double x, double y) const {
+        Output("env DISPLAY=" + display_ + " xdotool mousemove --window " + window_ + " " +
+               std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + " click 1");
+    }
+
+  private:
+    std::string display_;
+    std::string window_;
+};
+
+// The window's point of a control anchored at the canvas centre, `ax`, `ay` reference units from it; the
+// canvas (1080 x 1920 reference) matches the window's width.
+struct Layout {
+    int width = 0;
+    int height = 0;
+    double X(double ax) const { return width / 2.0 + ax * width / 1080.0; }
+    double Y(double ay) const { return height / 2.0 - ay * width / 1080.0; }
+};
+
+TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
+    const auto xvfb = FindProgram("Xvfb");
+    if (!xvfb)
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(FindProgram("xdotool")) << "xdotool is not installed (scripts/install-deps.sh installs it)";
+    const fs::path dir = TestWorld::NewTempDir("xvfb");
+
+    // Xvfb picks a free display number itself and writes it to descriptor 3.
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    Child server({xvfb->string(), "-displayfd", "3", "-screen", "0", "1024x1024x24", "-nolisten", "tcp"}, {},
+                 -1, pipeFds[1]);
+    close(pipeFds[1]);
+    ASSERT_TRUE(server.Started());
+    std::string number;
+    for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';)
+        number += c;
+    close(pipeFds[0]);
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
+
+    const fs::path log = dir / "out.txt";
+    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(logFd, 0);
+    Child player({PlayerProcess::Executable().string(), "--seed", "7", "--data-dir", (dir / "data").string()},
+                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, logFd);
+    close(logFd);
+    ASSERT_TRUE(player.Started());
+    LogReader reader(log);
+
+    std::string window;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            std::istringstream ids(Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
+            return static_cast<bool>(ids >> window);
+        },
+        20))
+        << "no window came up\n"
+        << reader.All();
+    Layout layout;
+    std::istringstream geometry(
+        Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(geometry, line);) {
+        if (line.starts_with("WIDTH="))
+            layout.width = std::stoi(line.substr(6));
+        if (line.starts_with("HEIGHT="))
+            layout.height = std::stoi(line.substr(7));
+    }
+    EXPECT_EQ(layout.width, 450);
+    EXPECT_EQ(layout.height, 800);
+    ASSERT_GT(layout.width, 0);
+    const XDisplay x(display, window);
+
+    // Taps until the screen whose label `until` names comes up, closing the advertisement shown before it.
+    const auto tapThrough = [&](double ax, double ay, const std::string& until) {
+        x.Click(layout.X(ax), layout.Y(ay));
+        if (!reader.Next("[Dummy] SendInterstitialAdCallEvent", 5))
+            return false;
+        if (WaitFor([&] { return reader.Seen(until) || reader.Seen("OnInterstitialAdOpenEvent"); }, 5) &&
+            !reader.Seen(until)) {
+            // The close control comes after the watch time; tapped until the advertisement closes.
+            const engine::Rect close = engine::AdOverlay::CloseControl(layout.width, layout.height);
+            const double cx = close.x + close.width / 2, cy = layout.height - (close.y + close.height / 2);
+            if (!WaitFor(
+                    [&] {
+                        x.Click(cx, cy);
+                        return reader.Seen("OnInterstitialAdCloseEvent");
+                    },
+                    15))
+                return false;
+        }
+        return reader.Next(until, 10);
+    };
+
+    // The loading bar takes 2 s; then the home screen shows its start button.
+    ASSERT_TRUE(reader.Next("[info] _Start", 30)) << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(tapThrough(0, -560, "[info] _Next")) << "the start button led nowhere\n" << reader.All();
+    for (int page = 0; page < 2; ++page) {
+        const std::string until = page == 0 ? "[info] _Next" : "[info] _Audio Call";
+        ASSERT_TRUE(tapThrough(250, -640, until)) << "intro page " << page << "\n" << reader.All();
+    }
+    EXPECT_TRUE(player.Running()) << reader.All();
+    player.Stop();
+    server.Stop();
+    EXPECT_FALSE(player.Running());
+    EXPECT_THAT(reader.All(), ::testing::Not(::testing::HasSubstr("[error]")));
+    fs::remove_all(dir);
+}
+
+}  // namespace

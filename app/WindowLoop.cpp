@@ -34,6 +34,8 @@ struct WindowLoop::State {
     // Pointer input goes through it: to an advertisement on screen, else to the event system.
     std::unique_ptr<sdk::AdPointerRouter> pointer;
     bool videoStarted = false;
+    // Start-up time is measured up to the first picture on screen, which one log line marks.
+    bool drawnOnce = false;
     bool quit = false;
     bool minimised = false;
     // The finger that drives the pointer; -1 when none is down.
@@ -256,6 +258,10 @@ bool WindowLoop::Open(std::ostream& err) {
         if (auto state = weak.lock(); state && state->drawer) {
             state->drawer->Draw();
             SDL_RenderPresent(state->renderer);
+            if (!state->drawnOnce) {
+                state->drawnOnce = true;
+                state->runtime->GetLog().Info("window: first frame drawn");
+            }
         }
     });
     return true;

@@ -63,12 +63,17 @@ std::vector<Canvas*> CanvasesInOrder(const Runtime& runtime) {
 SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runtime), target_(target) {
     // SDL2_ttf counts its initialisations; this one is given back in the destructor.
     TTF_Init();
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(target_, &info) == 0)
+        bakeImages_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_RenderTargetSupported(target_);
 }
 
 SdlRenderer::~SdlRenderer() {
     adOverlayDrawer_.reset();
     for (auto& [id, entry] : texts_)
         FreeLines(entry);
+    for (auto& [id, entry] : baked_)
+        SDL_DestroyTexture(entry.texture);
     for (auto& [id, entry] : sprites_)
         SDL_DestroyTexture(entry.texture);
     for (auto& [key, font] : fonts_)
@@ -212,9 +217,66 @@ void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
         if (src.w <= 0 || src.h <= 0)
             return;
     }
+    if (bakeImages_) {
+        const int width = static_cast<int>(std::lround(dst.w)), height = static_cast<int>(std::lround(dst.h));
+        if (width <= 0 || height <= 0)
+            return;
+        if (SDL_Texture* baked = BakedTexture(image, texture, src, width, height)) {
+            const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
+            SDL_RenderCopyF(target_, baked, nullptr, &at);
+            return;
+        }
+    }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
     SDL_RenderCopyF(target_, texture, &src, &dst);
+}
+
+SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width,
+                                       int height) {
+    BakedEntry& entry = baked_[image.GetInstanceId()];
+    const Color32 c = image.color;
+    // Sprite identity numbers are never reused, unlike texture addresses.
+    const int sprite = image.sprite->GetInstanceId();
+    if (entry.texture && entry.image && entry.sprite == sprite && entry.srcX == src.x &&
+        entry.srcY == src.y && entry.srcW == src.w && entry.srcH == src.h && entry.width == width &&
+        entry.height == height && entry.color == c)
+        return entry.texture;
+    if (entry.texture && (entry.width != width || entry.height != height)) {
+        SDL_DestroyTexture(entry.texture);
+        entry.texture = nullptr;
+    }
+    if (!entry.texture) {
+        entry.texture =
+            SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!entry.texture) {
+            baked_.erase(image.GetInstanceId());
+            return nullptr;
+        }
+    }
+    entry =
+        BakedEntry{Ref<Image>(image), sprite, src.x, src.y, src.w, src.h, width, height, c, entry.texture};
+    // The sprite is copied in, scaled and tinted, with its alpha as it is; the copy is then blended as a
+    // plain picture. The clip of the frame being drawn is put back afterwards.
+    SDL_Texture* previous = SDL_GetRenderTarget(target_);
+    SDL_Rect clip{};
+    const bool clipped = SDL_RenderIsClipEnabled(target_);
+    if (clipped)
+        SDL_RenderGetClipRect(target_, &clip);
+    SDL_SetRenderTarget(target_, entry.texture);
+    SDL_RenderSetClipRect(target_, nullptr);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(target_, 0, 0, 0, 0);
+    SDL_RenderClear(target_);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(source, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(source, c.a);
+    SDL_RenderCopy(target_, source, &src, nullptr);
+    SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(target_, previous);
+    SDL_RenderSetClipRect(target_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+    return entry.texture;
 }
 
 SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& sprite) {
@@ -351,6 +413,14 @@ void SdlRenderer::Prune() {
         if (!it->second.label) {
             FreeLines(it->second);
             it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = baked_.begin(); it != baked_.end();) {
+        if (!it->second.image) {
+            SDL_DestroyTexture(it->second.texture);
+            it = baked_.erase(it);
         } else {
             ++it;
         }

@@ -23,6 +23,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "engine/backend/sdl/AdOverlay.h"
 #include "engine/core/Color32.h"
@@ -31,6 +32,7 @@
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 struct _TTF_Font;
 
 namespace engine {
@@ -84,6 +86,17 @@ class SdlRenderer {
         Ref<Sprite> sprite;
         SDL_Texture* texture = nullptr;
     };
+    // An image's sprite already scaled to its size on screen and tinted by its colour, for a software
+    // renderer, where a scaled or tinted copy costs many times a plain blended one.
+    struct BakedEntry {
+        Ref<Image> image;
+        int sprite = 0;
+        int srcX = 0, srcY = 0, srcW = 0, srcH = 0;
+        int width = 0;
+        int height = 0;
+        Color32 color;
+        SDL_Texture* texture = nullptr;
+    };
     struct Frame;
 
     void DrawVideo();
@@ -92,6 +105,7 @@ class SdlRenderer {
     void DrawText(TextLabel& label, const Frame& frame);
     void ApplyClip(const Frame& frame, const Rect* clip);
     SDL_Texture* SpriteTexture(const Sprite& sprite);
+    SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height);
     TextEntry& TextFor(TextLabel& label, float width, int pixelSize);
     _TTF_Font* FontAt(const std::string& file, int pixelSize);
     std::string FontFile(TextLabel& label);
@@ -106,6 +120,9 @@ class SdlRenderer {
     int videoHeight_ = 0;
     std::uint64_t videoSerial_ = 0;
     std::unordered_map<int, SpriteEntry> sprites_;
+    // Set for a software renderer that can draw into textures: images are drawn from baked copies.
+    bool bakeImages_ = false;
+    std::unordered_map<int, BakedEntry> baked_;
     std::unordered_map<int, TextEntry> texts_;
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
     std::size_t textBuilds_ = 0;

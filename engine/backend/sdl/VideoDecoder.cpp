@@ -11,6 +11,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -22,8 +23,8 @@ namespace {
 constexpr std::size_t kQueueLength = 3;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
-// Room after a converted picture for the scaler's overshoot (it writes up to a few blocks of 16 bytes).
-constexpr std::size_t kScalerPadding = 256;
+// Room past the converted rows for the pixel converter's overrun, which stays under one block of pixels.
+constexpr std::size_t kConverterPadding = 256;
 
 std::string AvMessage(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -42,8 +43,62 @@ struct VideoDecoder::Context {
     int stream = -1;
     double timeBase = 0;
     std::int64_t startPts = 0;
+    // Converts the last rows of a picture on their own.
+    SwsContext* tailScale = nullptr;
+    std::vector<std::uint8_t> converted;
+
+    // Converts `frame` to RGBA rows in `out`, sized to the picture; false when it cannot be converted.
+    // The converter's vector code writes whole blocks of pixels, so it runs up to a block past the end of a
+    // row whose width is not a multiple of the block. Inside the picture that lands on the next row, which is
+    // written afterwards; past the last row it would leave the buffer. So the last rows are converted apart,
+    // into a padded buffer, and copied in (the whole picture is, for formats other than the common planar
+    // ones).
+    bool Convert(const AVFrame* frame, std::vector<std::uint8_t>& out) {
+        const int width = frame->width, height = frame->height;
+        const auto format = static_cast<AVPixelFormat>(frame->format);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
+        out.resize(rowBytes * static_cast<std::size_t>(height));
+        int strides[4] = {width * 4, 0, 0, 0};
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+        const bool planarYuv = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P ||
+                               format == AV_PIX_FMT_YUV422P || format == AV_PIX_FMT_YUVJ422P ||
+                               format == AV_PIX_FMT_YUV444P || format == AV_PIX_FMT_YUVJ444P;
+        const int tail = desc ? 1 << desc->log2_chroma_h : 0;
+        if (!planarYuv || height <= tail || height % tail != 0 || rowBytes < kConverterPadding) {
+            scale = sws_getCachedContext(scale, width, height, format, width, height, AV_PIX_FMT_RGBA,
+                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!scale)
+                return false;
+            converted.resize(out.size() + kConverterPadding);
+            std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
+            sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
+            std::memcpy(out.data(), converted.data(), out.size());
+            return true;
+        }
+        const int top = height - tail;
+        scale = sws_getCachedContext(scale, width, top, format, width, top, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+                                     nullptr, nullptr, nullptr);
+        tailScale = sws_getCachedContext(tailScale, width, tail, format, width, tail, AV_PIX_FMT_RGBA,
+                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!scale || !tailScale)
+            return false;
+        std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+        sws_scale(scale, frame->data, frame->linesize, 0, top, planes, strides);
+        // The tail's source rows: the luma plane's last `tail` rows and the chroma planes' last row.
+        const std::uint8_t* source[4] = {
+            frame->data[0] + static_cast<std::ptrdiff_t>(top) * frame->linesize[0],
+            frame->data[1] + static_cast<std::ptrdiff_t>(top / tail) * frame->linesize[1],
+            frame->data[2] + static_cast<std::ptrdiff_t>(top / tail) * frame->linesize[2], nullptr};
+        converted.resize(rowBytes * static_cast<std::size_t>(tail) + kConverterPadding);
+        planes[0] = converted.data();
+        sws_scale(tailScale, source, frame->linesize, 0, tail, planes, strides);
+        std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(top), converted.data(),
+                    rowBytes * static_cast<std::size_t>(tail));
+        return true;
+    }
 
     ~Context() {
+        sws_freeContext(tailScale);
         sws_freeContext(scale);
         av_frame_free(&frame);
         av_packet_free(&packet);
@@ -123,6 +178,8 @@ const VideoFrame* VideoDecoder::FrameAt(double time) {
             Queued& front = queue_.front();
             if (front.pass > pass_ || (front.pass == pass_ && front.frame.pts > time + kSlack))
                 break;
+            if (!current_.rgba.empty() && spare_.size() < kQueueLength)
+                spare_.push_back(std::move(current_.rgba));
             current_ = std::move(front.frame);
             queue_.pop_front();
             took = true;
@@ -157,7 +214,6 @@ void VideoDecoder::Work() {
     Context& c = *context_;
     std::int64_t pass = 0;
     std::string failure;
-    std::vector<std::uint8_t> scratch;
     // Hands one decoded picture to the queue, waiting for room; false when asked to stop.
     auto deliver = [&](AVFrame* frame) {
         Queued item;
@@ -167,21 +223,19 @@ void VideoDecoder::Work() {
         item.frame.pts = pts != AV_NOPTS_VALUE ? static_cast<double>(pts - c.startPts) * c.timeBase : 0.0;
         item.frame.width = frame->width;
         item.frame.height = frame->height;
-        c.scale = sws_getCachedContext(c.scale, frame->width, frame->height,
-                                       static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
-                                       AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!c.scale) {
+        {
+            // A buffer of a picture already shown is written again, which spares allocating and faulting in
+            // a fresh one for every picture.
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                item.frame.rgba = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        if (!c.Convert(frame, item.frame.rgba)) {
             failure = "cannot convert its pictures";
             return false;
         }
-        // The scaler's vector code writes whole blocks, past the last pixel of a picture whose size is not a
-        // multiple of them; it writes into a padded buffer and only the picture's bytes are kept.
-        const std::size_t bytes = static_cast<std::size_t>(frame->width) * frame->height * 4;
-        scratch.resize(bytes + kScalerPadding);
-        std::uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {frame->width * 4, 0, 0, 0};
-        sws_scale(c.scale, frame->data, frame->linesize, 0, frame->height, planes, strides);
-        item.frame.rgba.assign(scratch.begin(), scratch.begin() + static_cast<std::ptrdiff_t>(bytes));
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stop_ || queue_.size() < kQueueLength; });
         if (stop_)

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/backend/sdl/VideoFrame.h"
 
@@ -63,6 +64,8 @@ class VideoDecoder {
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Queued> queue_;
+    // Pixel buffers of pictures that were replaced, for the worker to fill again.
+    std::vector<std::vector<std::uint8_t>> spare_;
     bool stop_ = false;
     bool finished_ = false;
     std::string error_;

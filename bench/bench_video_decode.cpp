@@ -1,0 +1,144 @@
+// The player's video decoding (VideoDecoder: FFmpeg's decoder on one worker thread, each picture converted to
+// RGBA for the renderer) against the ffmpeg tool decoding the same clip on one thread into the null muxer.
+// Both are CPU time (user + system) per picture over twenty passes of the clip: the player's from getrusage
+// of this process around the decoding loop, ffmpeg's from wait4 on the child. ffmpeg's start-up is taken out
+// by subtracting a one-pass run from a twenty-pass run. Each figure is the best of the iterations.
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "bench/BenchPaths.h"
+#include "bench/ChildRun.h"
+#include "engine/backend/sdl/VideoDecoder.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPasses = 20;
+
+const std::vector<std::string> kClips = {"backdrop_aurora", "backdrop_cells", "backdrop_fractal",
+                                         "caller_quirra"};
+
+double ProcessSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return bench::Seconds(u.ru_utime) + bench::Seconds(u.ru_stime);
+}
+
+struct ClipInfo {
+    int frames = 0;
+    double frameSeconds = 0;
+};
+
+// Pictures in one pass and the time between them, from the container.
+ClipInfo Probe(const fs::path& file) {
+    ClipInfo info;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return info;
+    if (avformat_find_stream_info(format, nullptr) >= 0) {
+        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (stream >= 0) {
+            info.frameSeconds = av_q2d(av_inv_q(format->streams[stream]->avg_frame_rate));
+            AVPacket* packet = av_packet_alloc();
+            while (av_read_frame(format, packet) >= 0) {
+                if (packet->stream_index == stream)
+                    ++info.frames;
+                av_packet_unref(packet);
+            }
+            av_packet_free(&packet);
+        }
+    }
+    avformat_close_input(&format);
+    return info;
+}
+
+// Takes `passes` passes of pictures from a looping decoder, each as the main thread would when it is due;
+// the CPU seconds of the whole process over it, or a negative number when the decoder stalled.
+double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
+    engine::VideoDecoder decoder(file, true);
+    const int wanted = info.frames * passes;
+    int taken = 0;
+    std::uint64_t serial = 0;
+    double time = 0;
+    const double start = ProcessSeconds();
+    while (taken < wanted) {
+        if (!decoder.WaitForPicture(std::chrono::seconds(5)))
+            return -1;
+        const engine::VideoFrame* picture = decoder.FrameAt(time);
+        if (picture && picture->serial != serial) {
+            serial = picture->serial;
+            ++taken;
+            // Half a picture past the next one's time: exactly one picture becomes due.
+            time = picture->pts + 1.5 * info.frameSeconds;
+        } else {
+            // Nothing due although a picture is queued: it is the next pass's first.
+            time = 0;
+        }
+    }
+    return ProcessSeconds() - start;
+}
+
+// With `rgba`, ffmpeg also converts every picture to RGBA, as the player must for its renderer.
+double FfmpegDecode(const fs::path& file, int passes, bool rgba = false) {
+    std::vector<std::string> args = {"ffmpeg",   "-nostdin",    "-v",           "error",
+                                     "-threads", "1",           "-stream_loop", std::to_string(passes - 1),
+                                     "-i",       file.string(), "-an"};
+    if (rgba)
+        args.insert(args.end(), {"-pix_fmt", "rgba"});
+    args.insert(args.end(), {"-f", "null", "-"});
+    const bench::ChildRun run = bench::RunChild(args);
+    return run.ok && run.exitStatus == 0 ? run.cpuSeconds : -1;
+}
+
+void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
+    const std::string& name = kClips[static_cast<std::size_t>(state.range(0))];
+    const fs::path file = bench::ResourcesDir() / "Videos" / (name + ".mp4");
+    const ClipInfo info = Probe(file);
+    if (info.frames <= 0 || info.frameSeconds <= 0) {
+        state.SkipWithError(("cannot read " + file.string()).c_str());
+        return;
+    }
+    state.SetLabel(name);
+    double player = std::numeric_limits<double>::max(), ffmpeg = std::numeric_limits<double>::max();
+    double ffmpegRgba = std::numeric_limits<double>::max();
+    for (auto _ : state) {
+        const double ours = PlayerDecode(file, info, kPasses);
+        const double many = FfmpegDecode(file, kPasses), one = FfmpegDecode(file, 1);
+        const double manyRgba = FfmpegDecode(file, kPasses, true), oneRgba = FfmpegDecode(file, 1, true);
+        if (ours < 0) {
+            state.SkipWithError("the player's decoder stalled");
+            return;
+        }
+        if (many < 0 || one < 0 || manyRgba < 0 || oneRgba < 0) {
+            state.SkipWithError("ffmpeg did not run (is it installed?)");
+            return;
+        }
+        player = std::min(player, ours / (info.frames * kPasses));
+        ffmpeg = std::min(ffmpeg, (many - one) / (info.frames * (kPasses - 1)));
+        ffmpegRgba = std::min(ffmpegRgba, (manyRgba - oneRgba) / (info.frames * (kPasses - 1)));
+    }
+    state.counters["player_ms"] = player * 1e3;
+    state.counters["ffmpeg_ms"] = ffmpeg * 1e3;
+    state.counters["ratio"] = player / ffmpeg;
+    // For reading the ratio: the same work on ffmpeg's side, conversion included.
+    state.counters["ffmpeg_rgba_ms"] = ffmpegRgba * 1e3;
+    state.counters["ratio_rgba"] = player / ffmpegRgba;
+}
+BENCHMARK(BM_DecodeAgainstFfmpeg)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (RelWithDebInfo, in BUILD_DIR, default ../build-bench next to the repo), runs every
+# one of them and prints a summary of the figures that have targets. ffmpeg is needed only for the decoding
+# comparison; when it is missing it is installed from Debian's archive (as root), never as a dependency of
+# the app. The start-up and memory figures run the player in window mode: under xvfb-run when it is there,
+# else in SDL's offscreen window.
+# Usage: bench/run-all.sh [BUILD_DIR]
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$repo/../build-bench}"
+mkdir -p "$build"
+build="$(cd "$build" && pwd)"
+results="$build/bench-results"
+mkdir -p "$results"
+
+cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+if ! command -v ffmpeg >/dev/null; then
+    echo "ffmpeg is missing; installing Debian's package for the decoding comparison"
+    if [ "$(id -u)" -eq 0 ]; then
+        apt-get update -qq && apt-get install -y -qq ffmpeg >/dev/null
+    else
+        sudo apt-get update -qq && sudo apt-get install -y -qq ffmpeg >/dev/null
+    fi
+fi
+
+# No sound device is needed: SDL's dummy one keeps the mixer running.
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+
+run() {
+    local name="$1"
+    shift
+    echo "== $name"
+    "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json 2>&1 |
+        grep -v '^\[info\]\|^> ' || true
+}
+
+for exe in "$build"/bench/bench_*; do
+    name="$(basename "$exe")"
+    case "$name" in
+    bench_player_process)
+        if command -v xvfb-run >/dev/null; then
+            run "$name" xvfb-run -a -s "-screen 0 1080x1920x24" "$exe"
+        else
+            run "$name" env -u DISPLAY -u WAYLAND_DISPLAY "$exe"
+        fi
+        ;;
+    *) run "$name" "$exe" ;;
+    esac
+done
+
+echo
+echo "== Summary (targets in brackets)"
+python3 - "$results" <<'EOF'
+import json, pathlib, sys
+
+results = pathlib.Path(sys.argv[1])
+
+def rows(name):
+    file = results / f"{name}.json"
+    if not file.exists():
+        return []
+    return [b for b in json.loads(file.read_text())["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+
+def show(label, value, unit, target, ok):
+    mark = "ok  " if ok else "MISS"
+    print(f"  {mark} {label:<52} {value:10.3f} {unit:<3} [{target}]")
+
+for b in rows("bench_menu_frame_drawn"):
+    if "error_occurred" in b:
+        print("  ERR  menu frame, drawn:", b.get("error_message", "")[:200])
+        continue
+    show("menu frame, drawn 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms", b["main_ms"] <= 4)
+    print(f"       (whole process {b['process_ms']:.3f} ms a frame, new picture in {b['new_pictures']:.0%} of frames)")
+for b in rows("bench_menu_frame_headless"):
+    if "error_occurred" in b:
+        print("  ERR  menu frame, headless:", b.get("error_message", "")[:200])
+        continue
+    ms = b["cpu_time"] / 1000.0  # reported in microseconds
+    show("menu frame, headless", ms, "ms", "< 0.1 ms", ms < 0.1)
+for b in rows("bench_video_decode"):
+    if "error_occurred" in b:
+        print("  ERR  decoding:", b.get("error_message", "")[:200])
+        continue
+    show(f"decode {b.get('label', '')}: player / ffmpeg -threads 1 "
+         f"({b['player_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.3", b["ratio"] <= 1.3)
+    print(f"       (against ffmpeg converting to RGBA as well, {b['ffmpeg_rgba_ms']:.3f} ms: {b['ratio_rgba']:.2f} x)")
+for b in rows("bench_player_process"):
+    if "error_occurred" in b:
+        print("  ERR ", b["name"], b.get("error_message", "")[:200])
+        continue
+    if b["name"].startswith("BM_StartToFirstFrame"):
+        show(f"start to first drawn frame ({b.get('label', '')})", b["real_time"], "ms", "< 300 ms",
+             b["real_time"] < 300)
+    elif b["name"].startswith("BM_PeakMemoryWithVideo"):
+        show("peak memory (VmHWM), 5 s with video", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+EOF
+echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

@@ -1,7 +1,5 @@
 #include "framework/VyrPoolingGameItem.h"
 
-#include <typeinfo>
-
 #include "engine/core/Transform.h"
 #include "framework/VyrPoolingGameManager.h"
 
@@ -35,7 +33,7 @@ void VyrPoolingGameItem::CollectActive(const engine::SceneObject& object,
     // every release, over every component of a screen: an exact type test is much cheaper than a cast that
     // fails.
     for (const auto& c : object.Components()) {
-        if (c->IsAlive() && typeid(*c) == typeid(VyrPoolingGameItem)) {
+        if (c->IsAlive() && IsItem(*c)) {
             out.emplace_back(static_cast<VyrPoolingGameItem*>(c.get()));
         }
     }
@@ -45,6 +43,14 @@ void VyrPoolingGameItem::CollectActive(const engine::SceneObject& object,
         if (child.IsActiveSelf())
             CollectActive(child, out);
     }
+}
+
+VyrPoolingGameItem* VyrPoolingGameItem::On(const engine::SceneObject& object) {
+    for (const auto& c : object.Components()) {
+        if (c->IsAlive() && IsItem(*c))
+            return static_cast<VyrPoolingGameItem*>(c.get());
+    }
+    return nullptr;
 }
 
 void VyrPoolingGameItem::DestroyIfNeed() {

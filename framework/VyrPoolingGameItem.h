@@ -4,6 +4,7 @@
 // the pool. Final: the pool adds this exact type, which lets a release find the markers of a subtree by exact
 // type. Main thread only.
 
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -24,8 +25,12 @@ class VyrPoolingGameItem final : public VyrMono {
     // Releases every handed-out instance in the active part of this subtree (this one included) that waits
     // for a delayed release, in subtree order.
     void DestroyAllChildIfNeed();
+    // The marker on `object` (its first live one), as GetComponent would find it; nullptr when there is none.
+    static VyrPoolingGameItem* On(const engine::SceneObject& object);
 
   private:
+    // Exact type: much cheaper than a cast that fails, and the same answer for a final class.
+    static bool IsItem(const engine::Component& c) { return typeid(c) == typeid(VyrPoolingGameItem); }
     void DestroyIfNeed();
     static void CollectActive(const engine::SceneObject& object,
                               std::vector<engine::Ref<VyrPoolingGameItem>>& out);

@@ -22,6 +22,10 @@ void Guarded(Component& c, F&& hook) {
 }
 }  // namespace
 
+void Lifecycle::StopRoutines(Component& c) {
+    if (c.routineCount_ > 0) c.GetHost().StopAllRoutines(c);
+}
+
 void Lifecycle::Activate(Component& c) {
     if (c.destroyed_) return;
     if (!c.created_) {
@@ -31,7 +35,7 @@ void Lifecycle::Activate(Component& c) {
     // The creation step may have disabled, deactivated or destroyed it.
     if (c.IsAlive() && c.enabled_ && !c.enableNotified_ && c.GetSceneObject().IsActiveInHierarchy()) {
         c.enableNotified_ = true;
-        c.GetHost().ComponentEnabled(c);
+        if (!c.firstFrameDone_) c.GetHost().ComponentEnabled(c);
         Guarded(c, [&] { c.OnEnable(); });
     }
 }
@@ -41,7 +45,21 @@ void Lifecycle::Deactivate(Component& c) {
         c.enableNotified_ = false;
         Guarded(c, [&] { c.OnDisable(); });
     }
-    c.GetHost().StopAllRoutines(c);
+    StopRoutines(c);
+}
+
+void Lifecycle::Switch(const std::vector<Component*>& list, std::size_t from, const SceneObject& object,
+                       bool active) {
+    const std::size_t end = list.size();
+    for (std::size_t i = from; i < end; ++i) {
+        Component& c = *list[i];
+        if (!c.IsAlive() || object.IsActiveInHierarchy() != active) continue;
+        if (active) {
+            Activate(c);
+        } else {
+            Deactivate(c);
+        }
+    }
 }
 
 void Lifecycle::SetEnabled(Component& c, bool enabled) {
@@ -77,7 +95,7 @@ void Lifecycle::Destroy(Component& c) {
         c.enableNotified_ = false;
         Guarded(c, [&] { c.OnDisable(); });
     }
-    c.GetHost().StopAllRoutines(c);
+    StopRoutines(c);
     if (c.created_) Guarded(c, [&] { c.OnDestroyStep(); });
 }
 

@@ -25,41 +25,84 @@ SceneObject* SceneObject::ParentObject() const {
     return parent ? &parent->GetSceneObject() : nullptr;
 }
 
-bool SceneObject::IsActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->ParentObject()) {
-        if (!o->activeSelf_) return false;
-    }
-    return !destroyed_;
+namespace {
+// The activation walks' lists, shared by nested walks (a hook that switches another subtree): each walk appends
+// its part at the end, reads it by index and cuts it off when it is done, so that switching a subtree allocates
+// nothing once the lists have grown. Main thread only, as the scene is.
+struct WalkLists {
+    std::vector<SceneObject*> objects;
+    std::vector<Component*> components;
+    int running = 0;
+};
+
+WalkLists& Lists() {
+    // Never destroyed: a runtime torn down during static destruction may still switch objects.
+    static WalkLists* lists = new WalkLists();
+    return *lists;
 }
+
+// Cuts a list back to its length at construction, however the walk ends.
+template <class T>
+class Truncation {
+public:
+    explicit Truncation(std::vector<T>& list) : list_(list), size_(list.size()) {}
+    ~Truncation() { list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(size_), list_.end()); }
+    Truncation(const Truncation&) = delete;
+    Truncation& operator=(const Truncation&) = delete;
+    std::size_t Size() const { return size_; }
+
+private:
+    std::vector<T>& list_;
+    std::size_t size_;
+};
+}  // namespace
+
+bool SceneObject::IsActivationWalkRunning() { return Lists().running > 0; }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
-    const bool was = IsActiveInHierarchy();
     activeSelf_ = active;
-    const bool now = IsActiveInHierarchy();
-    if (was != now) PropagateActivation(now);
+    UpdateActivation();
+}
+
+void SceneObject::UpdateActivation() {
+    const SceneObject* parent = ParentObject();
+    const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (now != activeInHierarchy_) PropagateActivation(now);
+}
+
+void SceneObject::RefreshChildren(std::vector<SceneObject*>& order) {
+    for (Transform* t : transform_->children_) {
+        SceneObject& child = t->GetSceneObject();
+        child.activeInHierarchy_ = child.activeSelf_ && activeInHierarchy_;
+        if (child.activeSelf_) order.push_back(&child);
+        child.RefreshChildren(order);
+    }
 }
 
 void SceneObject::PropagateActivation(bool active) {
-    // Hooks may reshape the hierarchy while we walk it: take the walk first, then re-check each object.
-    std::vector<Ref<SceneObject>> order;
-    VisitSubtree(true, [&](const SceneObject& o) {
-        if (&o == this || o.activeSelf_) order.emplace_back(const_cast<SceneObject*>(&o));
-        return true;
-    });
-    for (const auto& ref : order) {
-        SceneObject* o = ref.Get();
-        if (!o || o->IsActiveInHierarchy() != active) continue;
-        std::vector<Ref<Component>> components;
-        for (const auto& c : o->components_) components.emplace_back(c.get());
-        for (const auto& c : components) {
-            if (!c || c->GetSceneObject().IsActiveInHierarchy() != active) continue;
-            if (active) {
-                Lifecycle::Activate(*c);
-            } else {
-                Lifecycle::Deactivate(*c);
-            }
-        }
+    WalkLists& lists = Lists();
+    ++lists.running;
+    struct Running {
+        WalkLists& lists;
+        ~Running() { --lists.running; }
+    } running{lists};
+    // The whole subtree takes its new state before any hook runs, and the walk is taken first: hooks may
+    // reshape the hierarchy while it runs, so each object is re-checked when its turn comes. Destroyed
+    // objects keep their memory until the end of the frame (and past it while a walk runs), so the plain
+    // pointers stay valid and the alive test is enough.
+    const Truncation objects(lists.objects);
+    activeInHierarchy_ = active;
+    lists.objects.push_back(this);
+    RefreshChildren(lists.objects);
+    const std::size_t end = lists.objects.size();
+    for (std::size_t i = objects.Size(); i < end; ++i) {
+        SceneObject* o = lists.objects[i];
+        if (!o->IsAlive() || o->IsActiveInHierarchy() != active) continue;
+        // Its components as they are now: hooks may add or destroy some.
+        const Truncation components(lists.components);
+        for (const auto& c : o->components_) lists.components.push_back(c.get());
+        Lifecycle::Switch(lists.components, components.Size(), *o, active);
     }
 }
 

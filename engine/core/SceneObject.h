@@ -28,9 +28,12 @@ public:
     SceneHost& GetHost() const { return host_; }
 
     bool IsActiveSelf() const { return activeSelf_; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     // Runs creation/enable or disable steps in the subtree whose activity in the hierarchy changes.
     void SetActive(bool active);
+    // True while an activation walk runs its hooks: the walk holds plain pointers to the objects it visits, so
+    // the memory of destroyed objects must stay until it is over.
+    static bool IsActivationWalkRunning();
 
     bool IsKeptAcrossLoads() const { return kept_; }
     void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
@@ -107,12 +110,20 @@ private:
     // Visits pre-order; the visitor returns false to stop.
     template <class F>
     bool VisitSubtree(bool includeInactive, F&& visit) const;
+    // Brings activeInHierarchy_ up to date after this object's own flag or its parent changed, and runs the
+    // steps of the subtree when it flipped.
+    void UpdateActivation();
     void PropagateActivation(bool active);
+    void RefreshChildren(std::vector<SceneObject*>& order);
     static void RunDestroySteps(const std::vector<SceneObject*>& objects);
 
     SceneHost& host_;
     std::string name_;
     bool activeSelf_ = true;
+    // Active itself with every ancestor active (destruction aside). Kept up to date by SetActive, SetParent
+    // and the activation walk, so that the hierarchy test, which runs for every component whenever a subtree
+    // is switched, never walks the ancestors.
+    bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool destroyed_ = false;
     Transform* transform_ = nullptr;

@@ -70,7 +70,6 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     SceneObject& self = GetSceneObject();
-    const bool wasActive = self.IsActiveInHierarchy();
     const Vec3 worldPos = GetPosition();
     const Quat worldRot = GetRotation();
     const Vec3 worldScale = GetLossyScale();
@@ -94,8 +93,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         const Vec3 parentScale = parent_ ? parent_->GetLossyScale() : Vec3::One();
         localScale_ = worldScale.Divided(parentScale);
     }
-    const bool isActive = self.IsActiveInHierarchy();
-    if (wasActive != isActive) self.PropagateActivation(isActive);
+    self.UpdateActivation();
 }
 
 void Transform::DetachForDestroy() {

@@ -29,9 +29,20 @@ class VyrPoolingGameItem final : public VyrMono {
     static VyrPoolingGameItem* On(const engine::SceneObject& object);
 
   private:
-    // Exact type: much cheaper than a cast that fails, and the same answer for a final class.
-    static bool IsItem(const engine::Component& c) { return typeid(c) == typeid(VyrPoolingGameItem); }
+    // Exact type: much cheaper than a cast that fails, and the same answer for a final class. Equal types have
+    // equal names, so a different first letter answers without comparing whole names.
+    static bool IsItem(const engine::Component& c) {
+        const std::type_info& type = typeid(c);
+        const std::type_info& item = typeid(VyrPoolingGameItem);
+        return &type == &item || (type.name()[0] == item.name()[0] && type == item);
+    }
+    bool WaitsForRelease() const { return isUsing && isWaitingForDestroy; }
     void DestroyIfNeed();
+    // Visits the markers of the active part of `object`'s subtree in pre-order until `visit` returns false;
+    // false when it did.
+    template <class F>
+    static bool VisitActive(const engine::SceneObject& object, F&& visit);
+    static bool AnyToRelease(const engine::SceneObject& object);
     static void CollectActive(const engine::SceneObject& object,
                               std::vector<engine::Ref<VyrPoolingGameItem>>& out);
 };

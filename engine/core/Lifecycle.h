@@ -16,11 +16,10 @@ public:
     static void Activate(Component& c);
     // Disable and stop its routines, for a component whose scene object stops being active.
     static void Deactivate(Component& c);
-    // Activate (or Deactivate) each of list[from, end): the components `object` had when an activation walk
-    // reached it. Each runs only while it is alive and `object` is still in the state the walk brings it to.
-    // Hooks may append to `list` (a nested walk), so it is read by index.
-    static void Switch(const std::vector<Component*>& list, std::size_t from, const SceneObject& object,
-                       bool active);
+    // The hooks of an activation walk: for each object of order[from, end) that is alive and still in the
+    // state the walk brought it to, Activate (or Deactivate) each component it has when its turn comes, while
+    // both stay so. Hooks may append to `order` (a nested walk), so it is read by index.
+    static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end, bool active);
     static void SetEnabled(Component& c, bool enabled);
     // The first-frame step, when it is due; false when the component is not (yet) active and enabled.
     static bool RunFirstFrame(Component& c);
@@ -37,6 +36,10 @@ public:
 private:
     // Asks the host to stop the component's routines, when the scheduler counts any.
     static void StopRoutines(Component& c);
+    // The enable step of a created component that is alive, enabled, not yet enabled and on an active object.
+    static void Enable(Component& c);
+    // Deactivate's body.
+    static void Disable(Component& c);
 };
 
 }  // namespace engine

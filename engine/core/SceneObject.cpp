@@ -26,38 +26,42 @@ SceneObject* SceneObject::ParentObject() const {
 }
 
 namespace {
-// The activation walks' lists, shared by nested walks (a hook that switches another subtree): each walk appends
-// its part at the end, reads it by index and cuts it off when it is done, so that switching a subtree allocates
-// nothing once the lists have grown. Main thread only, as the scene is.
-struct WalkLists {
-    std::vector<SceneObject*> objects;
-    std::vector<Component*> components;
+// The order of objects of the activation walks that are running. Nested walks (a hook that switches another
+// subtree) share it: each appends its part at the end, reads it by index (appending may move it) and cuts it
+// off when it is done, so that switching a subtree allocates nothing once the list has grown. Main thread
+// only, as the scene is.
+struct Walks {
+    std::vector<SceneObject*> order;
     int running = 0;
 };
 
-WalkLists& Lists() {
+Walks& RunningWalks() {
     // Never destroyed: a runtime torn down during static destruction may still switch objects.
-    static WalkLists* lists = new WalkLists();
-    return *lists;
+    static Walks* walks = new Walks();
+    return *walks;
 }
 
-// Cuts a list back to its length at construction, however the walk ends.
-template <class T>
-class Truncation {
+// One walk's part of the shared order, from construction to destruction.
+class WalkScope {
 public:
-    explicit Truncation(std::vector<T>& list) : list_(list), size_(list.size()) {}
-    ~Truncation() { list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(size_), list_.end()); }
-    Truncation(const Truncation&) = delete;
-    Truncation& operator=(const Truncation&) = delete;
-    std::size_t Size() const { return size_; }
+    WalkScope() : walks_(RunningWalks()), from_(walks_.order.size()) { ++walks_.running; }
+    ~WalkScope() {
+        walks_.order.resize(from_);
+        --walks_.running;
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+    std::vector<SceneObject*>& Order() { return walks_.order; }
+    std::size_t From() const { return from_; }
 
 private:
-    std::vector<T>& list_;
-    std::size_t size_;
+    Walks& walks_;
+    std::size_t from_;
 };
 }  // namespace
 
-bool SceneObject::IsActivationWalkRunning() { return Lists().running > 0; }
+bool SceneObject::IsActivationWalkRunning() { return RunningWalks().running > 0; }
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;
@@ -76,34 +80,21 @@ void SceneObject::RefreshChildren(std::vector<SceneObject*>& order) {
         SceneObject& child = t->GetSceneObject();
         child.activeInHierarchy_ = child.activeSelf_ && activeInHierarchy_;
         if (child.activeSelf_) order.push_back(&child);
-        child.RefreshChildren(order);
+        if (!t->children_.empty()) child.RefreshChildren(order);
     }
 }
 
 void SceneObject::PropagateActivation(bool active) {
-    WalkLists& lists = Lists();
-    ++lists.running;
-    struct Running {
-        WalkLists& lists;
-        ~Running() { --lists.running; }
-    } running{lists};
     // The whole subtree takes its new state before any hook runs, and the walk is taken first: hooks may
     // reshape the hierarchy while it runs, so each object is re-checked when its turn comes. Destroyed
     // objects keep their memory until the end of the frame (and past it while a walk runs), so the plain
     // pointers stay valid and the alive test is enough.
-    const Truncation objects(lists.objects);
+    WalkScope walk;
+    std::vector<SceneObject*>& order = walk.Order();
     activeInHierarchy_ = active;
-    lists.objects.push_back(this);
-    RefreshChildren(lists.objects);
-    const std::size_t end = lists.objects.size();
-    for (std::size_t i = objects.Size(); i < end; ++i) {
-        SceneObject* o = lists.objects[i];
-        if (!o->IsAlive() || o->IsActiveInHierarchy() != active) continue;
-        // Its components as they are now: hooks may add or destroy some.
-        const Truncation components(lists.components);
-        for (const auto& c : o->components_) lists.components.push_back(c.get());
-        Lifecycle::Switch(lists.components, components.Size(), *o, active);
-    }
+    order.push_back(this);
+    RefreshChildren(order);
+    Lifecycle::Switch(order, walk.From(), order.size(), active);
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {

@@ -17,7 +17,7 @@ namespace engine {
 class Transform;
 class SceneHost;
 
-class SceneObject final : public Object {
+class alignas(64) SceneObject final : public Object {
 public:
     SceneObject(SceneHost& host, std::string name);
     ~SceneObject() override;
@@ -117,8 +117,6 @@ private:
     void RefreshChildren(std::vector<SceneObject*>& order);
     static void RunDestroySteps(const std::vector<SceneObject*>& objects);
 
-    SceneHost& host_;
-    std::string name_;
     bool activeSelf_ = true;
     // Active itself with every ancestor active (destruction aside). Kept up to date by SetActive, SetParent
     // and the activation walk, so that the hierarchy test, which runs for every component whenever a subtree
@@ -128,6 +126,8 @@ private:
     bool destroyed_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
+    SceneHost& host_;
+    std::string name_;
 };
 
 }  // namespace engine

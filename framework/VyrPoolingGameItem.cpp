@@ -1,11 +1,34 @@
 #include "framework/VyrPoolingGameItem.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/core/Transform.h"
 #include "framework/VyrPoolingGameManager.h"
 
 using engine::Ref;
+
+namespace {
+// Up to this many markers in memory, a release first looks at each of them before it walks the subtree.
+constexpr std::size_t kQuickLook = 64;
+}  // namespace
+
+std::vector<VyrPoolingGameItem*>& VyrPoolingGameItem::All() {
+    // Never destroyed: a runtime torn down during static destruction still destroys its markers.
+    static auto* all = new std::vector<VyrPoolingGameItem*>();
+    return *all;
+}
+
+VyrPoolingGameItem::VyrPoolingGameItem() : place_(All().size()) {
+    All().push_back(this);
+}
+
+VyrPoolingGameItem::~VyrPoolingGameItem() {
+    auto& all = All();
+    all[place_] = all.back();
+    all[place_]->place_ = place_;
+    all.pop_back();
+}
 
 void VyrPoolingGameItem::DestroyAfter(float after) {
     StopAllRoutines();
@@ -54,6 +77,14 @@ bool VyrPoolingGameItem::VisitActive(const engine::SceneObject& object, F&& visi
 }
 
 bool VyrPoolingGameItem::AnyToRelease(const engine::SceneObject& object) {
+    // When no marker at all waits for a release (the usual case), none in this subtree does: a look at the
+    // few markers there are is cheaper than a walk over every component of a screen.
+    const auto& all = All();
+    if (all.size() <= kQuickLook && std::none_of(all.begin(), all.end(), [](const VyrPoolingGameItem* item) {
+            return item->IsAlive() && item->WaitsForRelease();
+        })) {
+        return false;
+    }
     return !VisitActive(object, [](VyrPoolingGameItem& item) { return !item.WaitsForRelease(); });
 }
 

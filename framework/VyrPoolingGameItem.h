@@ -4,6 +4,7 @@
 // the pool. Final: the pool adds this exact type, which lets a release find the markers of a subtree by exact
 // type. Main thread only.
 
+#include <cstddef>
 #include <typeinfo>
 #include <vector>
 
@@ -19,6 +20,9 @@ class VyrPoolingGameItem final : public VyrMono {
     // Set by DestroyAfter; cleared when the pool hands the instance out again.
     bool isWaitingForDestroy = false;
 
+    VyrPoolingGameItem();
+    ~VyrPoolingGameItem() override;
+
     // Releases this instance (with its waiting children) after `after` seconds of scaled time. Replaces an
     // earlier request, and stops every other step routine on this component.
     void DestroyAfter(float after);
@@ -29,8 +33,8 @@ class VyrPoolingGameItem final : public VyrMono {
     static VyrPoolingGameItem* On(const engine::SceneObject& object);
 
   private:
-    // Exact type: much cheaper than a cast that fails, and the same answer for a final class. Equal types have
-    // equal names, so a different first letter answers without comparing whole names.
+    // Exact type: much cheaper than a cast that fails, and the same answer for a final class. Equal types
+    // have equal names, so a different first letter answers without comparing whole names.
     static bool IsItem(const engine::Component& c) {
         const std::type_info& type = typeid(c);
         const std::type_info& item = typeid(VyrPoolingGameItem);
@@ -45,4 +49,8 @@ class VyrPoolingGameItem final : public VyrMono {
     static bool AnyToRelease(const engine::SceneObject& object);
     static void CollectActive(const engine::SceneObject& object,
                               std::vector<engine::Ref<VyrPoolingGameItem>>& out);
+    // Every marker in memory, each knowing its place in the list.
+    static std::vector<VyrPoolingGameItem*>& All();
+
+    std::size_t place_ = 0;
 };

@@ -21,7 +21,7 @@ class SceneObject;
 class Transform;
 class SceneHost;
 
-class alignas(64) Component : public Object {
+class Component : public Object {
 public:
     SceneObject& GetSceneObject() const { return *owner_; }
     Transform& GetTransform() const;

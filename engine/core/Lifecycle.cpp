@@ -23,7 +23,8 @@ void Guarded(Component& c, F&& hook) {
 }  // namespace
 
 void Lifecycle::StopRoutines(Component& c) {
-    if (c.routineCount_ > 0) c.GetHost().StopAllRoutines(c);
+    if (c.routineCount_ > 0)
+        c.GetHost().StopAllRoutines(c);
 }
 
 void Lifecycle::Activate(Component& c) {
@@ -33,12 +34,14 @@ void Lifecycle::Activate(Component& c) {
         Guarded(c, [&] { c.OnCreate(); });
     }
     // The creation step may have disabled, deactivated or destroyed it.
-    if (c.IsAlive() && c.enabled_ && !c.enableNotified_ && c.GetSceneObject().IsActiveInHierarchy()) Enable(c);
+    if (c.IsAlive() && c.enabled_ && !c.enableNotified_ && c.GetSceneObject().IsActiveInHierarchy())
+        Enable(c);
 }
 
 inline void Lifecycle::Enable(Component& c) {
     c.enableNotified_ = true;
-    if (!c.firstFrameDone_) c.GetHost().ComponentEnabled(c);
+    if (!c.firstFrameDone_)
+        c.GetHost().ComponentEnabled(c);
     Guarded(c, [&] { c.OnEnable(); });
 }
 
@@ -50,17 +53,21 @@ inline void Lifecycle::Disable(Component& c) {
     StopRoutines(c);
 }
 
-void Lifecycle::Deactivate(Component& c) { Disable(c); }
+void Lifecycle::Deactivate(Component& c) {
+    Disable(c);
+}
 
 namespace {
 // Most scene objects have no more components than this.
 constexpr std::size_t kFewComponents = 16;
 }  // namespace
 
-void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end, bool active) {
+void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
+                       bool active) {
     for (std::size_t i = from; i < end; ++i) {
         const SceneObject& o = *order[i];
-        if (!o.IsAlive() || o.IsActiveInHierarchy() != active) continue;
+        if (!o.IsAlive() || o.IsActiveInHierarchy() != active)
+            continue;
         // Its components as they are now (hooks may add or destroy some), on the stack unless there are many.
         const auto& owned = o.Components();
         const std::size_t count = owned.size();
@@ -71,11 +78,13 @@ void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from,
             many.resize(count);
             components = many.data();
         }
-        for (std::size_t k = 0; k < count; ++k) components[k] = owned[k].get();
+        for (std::size_t k = 0; k < count; ++k)
+            components[k] = owned[k].get();
         // Activate and Deactivate in line: this runs for every component of a subtree that is switched.
         for (std::size_t k = 0; k < count; ++k) {
             Component& c = *components[k];
-            if (!c.IsAlive() || o.IsActiveInHierarchy() != active) continue;
+            if (!c.IsAlive() || o.IsActiveInHierarchy() != active)
+                continue;
             if (!active) {
                 Disable(c);
             } else if (!c.created_ || c.destroyed_) {

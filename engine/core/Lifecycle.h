@@ -19,7 +19,8 @@ public:
     // The hooks of an activation walk: for each object of order[from, end) that is alive and still in the
     // state the walk brought it to, Activate (or Deactivate) each component it has when its turn comes, while
     // both stay so. Hooks may append to `order` (a nested walk), so it is read by index.
-    static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end, bool active);
+    static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
+                       bool active);
     static void SetEnabled(Component& c, bool enabled);
     // The first-frame step, when it is due; false when the component is not (yet) active and enabled.
     static bool RunFirstFrame(Component& c);
@@ -33,7 +34,7 @@ public:
     // True from the start of its destroy step on (a Ref to it still tests alive until the step is over).
     static bool IsDestroyed(const Component& c);
 
-private:
+  private:
     // Asks the host to stop the component's routines, when the scheduler counts any.
     static void StopRoutines(Component& c);
     // The enable step of a created component that is alive, enabled, not yet enabled and on an active object.

@@ -24,7 +24,7 @@ public:
     const std::shared_ptr<Anchor>& GetAnchor() const { return anchor_; }
     bool IsAlive() const { return alive_; }
 
-protected:
+  protected:
     // From here on every Ref to this object tests absent, although the memory may live a little longer.
     void MarkDestroyed() {
         anchor_->object = nullptr;

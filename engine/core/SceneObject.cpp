@@ -43,7 +43,7 @@ Walks& RunningWalks() {
 
 // One walk's part of the shared order, from construction to destruction.
 class WalkScope {
-public:
+  public:
     WalkScope() : walks_(RunningWalks()), from_(walks_.order.size()) { ++walks_.running; }
     ~WalkScope() {
         walks_.order.resize(from_);
@@ -55,16 +55,19 @@ public:
     std::vector<SceneObject*>& Order() { return walks_.order; }
     std::size_t From() const { return from_; }
 
-private:
+  private:
     Walks& walks_;
     std::size_t from_;
 };
 }  // namespace
 
-bool SceneObject::IsActivationWalkRunning() { return RunningWalks().running > 0; }
+bool SceneObject::IsActivationWalkRunning() {
+    return RunningWalks().running > 0;
+}
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
+    if (activeSelf_ == active || destroyed_)
+        return;
     activeSelf_ = active;
     UpdateActivation();
 }
@@ -72,15 +75,18 @@ void SceneObject::SetActive(bool active) {
 void SceneObject::UpdateActivation() {
     const SceneObject* parent = ParentObject();
     const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
-    if (now != activeInHierarchy_) PropagateActivation(now);
+    if (now != activeInHierarchy_)
+        PropagateActivation(now);
 }
 
 void SceneObject::RefreshChildren(std::vector<SceneObject*>& order) {
     for (Transform* t : transform_->children_) {
         SceneObject& child = t->GetSceneObject();
         child.activeInHierarchy_ = child.activeSelf_ && activeInHierarchy_;
-        if (child.activeSelf_) order.push_back(&child);
-        if (!t->children_.empty()) child.RefreshChildren(order);
+        if (child.activeSelf_)
+            order.push_back(&child);
+        if (!t->children_.empty())
+            child.RefreshChildren(order);
     }
 }
 

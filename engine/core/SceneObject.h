@@ -3,6 +3,7 @@
 // The runtime owns every scene object (create them with Runtime::CreateSceneObject); the hierarchy lives in the
 // transforms. Active in the hierarchy means active itself with every ancestor active.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,7 +18,7 @@ namespace engine {
 class Transform;
 class SceneHost;
 
-class alignas(64) SceneObject final : public Object {
+class SceneObject final : public Object {
 public:
     SceneObject(SceneHost& host, std::string name);
     ~SceneObject() override;
@@ -31,8 +32,8 @@ public:
     bool IsActiveInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     // Runs creation/enable or disable steps in the subtree whose activity in the hierarchy changes.
     void SetActive(bool active);
-    // True while an activation walk runs its hooks: the walk holds plain pointers to the objects it visits, so
-    // the memory of destroyed objects must stay until it is over.
+    // True while an activation walk runs its hooks: the walk holds plain pointers to the objects it visits,
+    // so the memory of destroyed objects must stay until it is over.
     static bool IsActivationWalkRunning();
 
     bool IsKeptAcrossLoads() const { return kept_; }
@@ -52,7 +53,8 @@ public:
     // The first component that is a T (or derives from it).
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
+        for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
             if (c->IsAlive()) {
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
             }
@@ -62,7 +64,8 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
-        for (const auto& c : components_) {
+        for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
             if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) found.push_back(t);
         }
         return found;
@@ -106,6 +109,12 @@ public:
 
 private:
     friend class Transform;
+    // The first component is the transform, made as exactly a Transform: a search for a type the transform
+    // cannot be skips it (and the cast that would fail on it).
+    template <class T>
+    static constexpr std::size_t FirstThatCanBe() {
+        return std::is_base_of_v<T, Transform> ? 0 : 1;
+    }
     SceneObject* ParentObject() const;
     // Visits pre-order; the visitor returns false to stop.
     template <class F>
@@ -114,9 +123,13 @@ private:
     // steps of the subtree when it flipped.
     void UpdateActivation();
     void PropagateActivation(bool active);
+    // Gives the children, and theirs, the state that follows from this object's, appending in pre-order those
+    // active themselves to the walk's order.
     void RefreshChildren(std::vector<SceneObject*>& order);
     static void RunDestroySteps(const std::vector<SceneObject*>& objects);
 
+    SceneHost& host_;
+    std::string name_;
     bool activeSelf_ = true;
     // Active itself with every ancestor active (destruction aside). Kept up to date by SetActive, SetParent
     // and the activation walk, so that the hierarchy test, which runs for every component whenever a subtree
@@ -126,8 +139,6 @@ private:
     bool destroyed_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
-    SceneHost& host_;
-    std::string name_;
 };
 
 }  // namespace engine

@@ -97,7 +97,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 }
 
 Transform::World Transform::GetWorld() const {
-    if (!parent_) return {localPosition_, localRotation_, localScale_};
+    if (!parent_)
+        return {localPosition_, localRotation_, localScale_};
     const World p = parent_->GetWorld();
     return {p.rotation.Rotate(localPosition_.Scaled(p.scale)) + p.position, p.rotation * localRotation_,
             p.scale.Scaled(localScale_)};

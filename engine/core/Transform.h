@@ -54,8 +54,8 @@ public:
 
 private:
     friend class SceneObject;
-    // World position, rotation and lossy scale at once, computed as GetPosition, GetRotation and GetLossyScale
-    // compute them, with one walk up the ancestors instead of one per value and level.
+    // World position, rotation and lossy scale at once, computed as GetPosition, GetRotation and
+    // GetLossyScale compute them, with one walk up the ancestors instead of one per value and level.
     struct World {
         Vec3 position;
         Quat rotation;

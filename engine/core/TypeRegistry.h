@@ -54,7 +54,7 @@ public:
     // The full name of an object's run-time type.
     const std::string& NameOf(const Object& object) const { return NameOf(typeid(object)); }
 
-private:
+  private:
     void Add(TypeInfo info);
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

@@ -70,7 +70,8 @@ void RoutineScheduler::Resume(Task& task) {
 
 void RoutineScheduler::Uncount(Task& task) {
     // The owner's memory may be gone once it is destroyed, and its count no longer matters then.
-    if (Component* owner = task.owner.Get()) --owner->routineCount_;
+    if (Component* owner = task.owner.Get())
+        --owner->routineCount_;
 }
 
 void RoutineScheduler::StopTask(Task& task) {
@@ -87,7 +88,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
-    if (owner.routineCount_ == 0) return;
+    if (owner.routineCount_ == 0)
+        return;
     for (auto& task : tasks_) {
         if (task->ownerKey == &owner) StopTask(*task);
     }
@@ -123,9 +125,11 @@ void RoutineScheduler::Step() {
 void RoutineScheduler::Collect() {
     if (stepping_) return;
     std::erase_if(tasks_, [this](const std::unique_ptr<Task>& t) {
-        if (t->running || !(t->stopped || t->state.done)) return false;
+        if (t->running || !(t->stopped || t->state.done))
+            return false;
         // A finished routine that was never stopped still counts for its owner until it goes.
-        if (!t->stopped) Uncount(*t);
+        if (!t->stopped)
+            Uncount(*t);
         return true;
     });
 }

@@ -230,8 +230,8 @@ void Runtime::FlushDestruction() {
             if (Object* object = ref.Get()) DestroyNow(*object);
         }
     }
-    // A frame run from inside an activation walk's hook leaves the memory for a later frame: the walk still
-    // holds pointers to what it buried.
+    // A frame run from a hook of an activation walk leaves the memory for a later frame: the walk still holds
+    // plain pointers to objects that may have been destroyed.
     if (!SceneObject::IsActivationWalkRunning()) {
         buriedComponents_.clear();
         buriedObjects_.clear();

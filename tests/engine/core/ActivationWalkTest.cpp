@@ -106,8 +106,8 @@ TEST(ActivationWalkTest, HooksThatReshapeTheSceneMidWalk) {
     const std::vector<Reaction> reactions = {
         {"destroys a later object",
          [](Scene& s, bool) { s.b->DestroyNow(); },
-         {"root.OnDisable", "a.OnDisable", "b.OnDisable", "b.OnDestroyStep", "b1.OnDisable", "b1.OnDestroyStep",
-          "a1.OnDisable"},
+         {"root.OnDisable", "a.OnDisable", "b.OnDisable", "b.OnDestroyStep", "b1.OnDisable",
+          "b1.OnDestroyStep", "a1.OnDisable"},
          {"root.OnEnable", "a.OnEnable", "b.OnDestroyStep", "b1.OnDestroyStep", "a1.OnEnable"}},
         {"destroys a later component",
          [](Scene& s, bool) { s.b->DestroyComponentNow(s.Probe(*s.b)); },
@@ -115,8 +115,8 @@ TEST(ActivationWalkTest, HooksThatReshapeTheSceneMidWalk) {
          {"root.OnEnable", "a.OnEnable", "b.OnDestroyStep", "a1.OnEnable", "b1.OnEnable"}},
         {"destroys its own object",
          [](Scene& s, bool) { s.a->DestroyNow(); },
-         {"root.OnDisable", "a.OnDisable", "a.OnDestroyStep", "a1.OnDisable", "a1.OnDestroyStep", "b.OnDisable",
-          "b1.OnDisable"},
+         {"root.OnDisable", "a.OnDisable", "a.OnDestroyStep", "a1.OnDisable", "a1.OnDestroyStep",
+          "b.OnDisable", "b1.OnDisable"},
          {"root.OnEnable", "a.OnEnable", "a.OnDisable", "a.OnDestroyStep", "a1.OnDestroyStep", "b.OnEnable",
           "b1.OnEnable"}},
         {"destroys the root",
@@ -156,8 +156,8 @@ TEST(ActivationWalkTest, HooksThatReshapeTheSceneMidWalk) {
              s.b->DestroyNow();
              s.world.Frames(1);
          },
-         {"root.OnDisable", "a.OnDisable", "b.OnDisable", "b.OnDestroyStep", "b1.OnDisable", "b1.OnDestroyStep",
-          "out.OnFrame", "a1.OnDisable"},
+         {"root.OnDisable", "a.OnDisable", "b.OnDisable", "b.OnDestroyStep", "b1.OnDisable",
+          "b1.OnDestroyStep", "out.OnFrame", "a1.OnDisable"},
          // The frame already counts a1 as active; its enable step comes when the walk gets to it.
          {"root.OnEnable", "a.OnEnable", "b.OnDestroyStep", "b1.OnDestroyStep", "root.OnFrame", "a.OnFrame",
           "a1.OnFrame", "out.OnFrame", "a1.OnEnable"}},

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "engine/assets/Template.h"
 #include "engine/runtime/Runtime.h"
 #include "framework/VyrPoolingGameManager.h"
 
@@ -12,9 +11,8 @@ Ref<VyrView> VyrInitView::Init(std::string_view nameView, engine::Transform* par
     if (!ViewInfoSystem)
         throw engine::NullReferenceError("the entry object has no screen registry");
     const std::string& address = ViewInfoSystem->GetStringAddress(nameView);
-    // A scene file is a template too, but not one tree: it does not count as a screen template.
-    auto* tpl = dynamic_cast<engine::Template*>(engine::Runtime::Current().GetResources().Load(address));
-    if (!tpl || tpl->IsScene()) {
+    engine::Template* tpl = ScreenTemplate(address);
+    if (!tpl) {
         throw engine::NullReferenceError("there is no template at '" + address + "' for the screen '" +
                                          std::string(nameView) + "'");
     }
@@ -23,6 +21,26 @@ Ref<VyrView> VyrInitView::Init(std::string_view nameView, engine::Transform* par
     engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateObject(tpl, parent);
     instance.SetActive(false);
     return Ref<VyrView>(instance.GetComponent<VyrView>());
+}
+
+engine::Template* VyrInitView::ScreenTemplate(const std::string& address) {
+    engine::Resources& resources = engine::Runtime::Current().GetResources();
+    if (templatesFrom_ != &resources) {
+        templates_.clear();
+        templatesFrom_ = &resources;
+    }
+    if (auto it = templates_.find(address); it != templates_.end()) {
+        if (engine::Template* tpl = it->second.Get())
+            return tpl;
+        templates_.erase(it);
+    }
+    // A scene file is a template too, but not one tree: it does not count as a screen template. Misses are
+    // not kept: the file may turn up later.
+    auto* tpl = dynamic_cast<engine::Template*>(resources.Load(address));
+    if (!tpl || tpl->IsScene())
+        return nullptr;
+    templates_.emplace(address, engine::Ref<engine::Template>(tpl));
+    return tpl;
 }
 
 Ref<VyrView> VyrInitView::Init(std::type_index type, engine::Transform* parent) {

@@ -8,9 +8,13 @@
 //   Ref<VyrView> view = VyrInitView::_instance->Init<JOVHomeView>(content.Get());
 // Main thread only; loading is synchronous.
 
+#include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 
+#include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "framework/VyrView.h"
@@ -46,4 +50,13 @@ class VyrInitView : public engine::Component {
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnDestroyStep() override;
+
+  private:
+    // The screen template at `address`; nullptr when there is none (or it is a scene).
+    engine::Template* ScreenTemplate(const std::string& address);
+
+    // Templates found so far, by address, and the resources they came from. A resource path names the same
+    // asset for the whole run, so a screen shown again skips the path checks of a resource load.
+    std::unordered_map<std::string, engine::Ref<engine::Template>> templates_;
+    const engine::Resources* templatesFrom_ = nullptr;
 };

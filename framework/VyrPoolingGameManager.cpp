@@ -78,7 +78,7 @@ SceneObject& VyrPoolingGameManager::GenerateObject(const engine::Template* tpl, 
 }
 
 void VyrPoolingGameManager::DestroyObject(SceneObject& object) {
-    if (const Ref<VyrPoolingGameItem> item(object.GetComponent<VyrPoolingGameItem>()); item) {
+    if (VyrPoolingGameItem* item = VyrPoolingGameItem::On(object)) {
         DestroyObject(*item, true);
     } else {
         GetHost().Destroy(object);
@@ -86,7 +86,7 @@ void VyrPoolingGameManager::DestroyObject(SceneObject& object) {
 }
 
 void VyrPoolingGameManager::DestroyObject(SceneObject& object, float after) {
-    auto* item = object.GetComponent<VyrPoolingGameItem>();
+    auto* item = VyrPoolingGameItem::On(object);
     if (!item) {
         throw engine::NullReferenceError("'" + object.GetName() + "' was not made by the pool: it has no " +
                                          "VyrPoolingGameItem to release later");

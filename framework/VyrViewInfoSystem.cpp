@@ -5,7 +5,7 @@
 const std::string& VyrViewInfoSystem::GetStringAddress(std::string_view viewName) {
     if (ViewInfoTable.empty())
         CreateHashTable();
-    auto it = ViewInfoTable.find(std::string(viewName));
+    auto it = ViewInfoTable.find(viewName);
     if (it == ViewInfoTable.end()) {
         throw engine::NullReferenceError("the screen registry has no row '" + std::string(viewName) + "'");
     }

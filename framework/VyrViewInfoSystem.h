@@ -5,6 +5,8 @@
 // The lookup table is built from the rows by the first lookup that finds it empty and never rebuilt once it
 // holds an entry, so rows edited later are not seen. Main thread only.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,9 +17,16 @@
 
 class VyrViewInfoSystem : public engine::DataAsset {
   public:
+    // Lets the table be searched by a string_view without making a string: every screen load looks a name
+    // up.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
     std::vector<VyrViewInfo> ViewInfos;
     // Keys compare as exact text.
-    std::unordered_map<std::string, VyrViewInfo> ViewInfoTable;
+    std::unordered_map<std::string, VyrViewInfo, NameHash, std::equal_to<>> ViewInfoTable;
 
     // The Address of the row named `viewName`. NullReferenceError when there is no such row;
     // DuplicateKeyError when building the table meets a second row of one name (the rows before it stay in

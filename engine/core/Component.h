@@ -54,9 +54,13 @@ protected:
 private:
     friend class SceneObject;
     friend class Lifecycle;
+    friend class RoutineScheduler;
     void MarkDestroyedFromOwner() { MarkDestroyed(); }
 
     SceneObject* owner_ = nullptr;
+    // Its routines that the scheduler has not stopped yet (kept by the scheduler): deactivating a component
+    // without any, which is the common case, skips the scheduler.
+    int routineCount_ = 0;
     bool enabled_ = true;
     bool created_ = false;
     bool enableNotified_ = false;

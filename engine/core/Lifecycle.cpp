@@ -22,6 +22,11 @@ void Guarded(Component& c, F&& hook) {
 }
 }  // namespace
 
+void Lifecycle::StopRoutines(Component& c) {
+    if (c.routineCount_ > 0)
+        c.GetHost().StopAllRoutines(c);
+}
+
 void Lifecycle::Activate(Component& c) {
     if (c.destroyed_) return;
     if (!c.created_) {
@@ -29,19 +34,66 @@ void Lifecycle::Activate(Component& c) {
         Guarded(c, [&] { c.OnCreate(); });
     }
     // The creation step may have disabled, deactivated or destroyed it.
-    if (c.IsAlive() && c.enabled_ && !c.enableNotified_ && c.GetSceneObject().IsActiveInHierarchy()) {
-        c.enableNotified_ = true;
-        c.GetHost().ComponentEnabled(c);
-        Guarded(c, [&] { c.OnEnable(); });
-    }
+    if (c.IsAlive() && c.enabled_ && !c.enableNotified_ && c.GetSceneObject().IsActiveInHierarchy())
+        Enable(c);
 }
 
-void Lifecycle::Deactivate(Component& c) {
+inline void Lifecycle::Enable(Component& c) {
+    c.enableNotified_ = true;
+    if (!c.firstFrameDone_)
+        c.GetHost().ComponentEnabled(c);
+    Guarded(c, [&] { c.OnEnable(); });
+}
+
+inline void Lifecycle::Disable(Component& c) {
     if (c.enableNotified_) {
         c.enableNotified_ = false;
         Guarded(c, [&] { c.OnDisable(); });
     }
-    c.GetHost().StopAllRoutines(c);
+    StopRoutines(c);
+}
+
+void Lifecycle::Deactivate(Component& c) {
+    Disable(c);
+}
+
+namespace {
+// Most scene objects have no more components than this.
+constexpr std::size_t kFewComponents = 16;
+}  // namespace
+
+void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
+                       bool active) {
+    for (std::size_t i = from; i < end; ++i) {
+        const SceneObject& o = *order[i];
+        if (!o.IsAlive() || o.IsActiveInHierarchy() != active)
+            continue;
+        // Its components as they are now (hooks may add or destroy some), on the stack unless there are many.
+        const auto& owned = o.Components();
+        const std::size_t count = owned.size();
+        Component* few[kFewComponents];
+        std::vector<Component*> many;
+        Component** components = few;
+        if (count > kFewComponents) {
+            many.resize(count);
+            components = many.data();
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            components[k] = owned[k].get();
+        // Activate and Deactivate in line: this runs for every component of a subtree that is switched.
+        for (std::size_t k = 0; k < count; ++k) {
+            Component& c = *components[k];
+            if (!c.IsAlive() || o.IsActiveInHierarchy() != active)
+                continue;
+            if (!active) {
+                Disable(c);
+            } else if (!c.created_ || c.destroyed_) {
+                Activate(c);
+            } else if (c.enabled_ && !c.enableNotified_) {
+                Enable(c);
+            }
+        }
+    }
 }
 
 void Lifecycle::SetEnabled(Component& c, bool enabled) {
@@ -77,7 +129,7 @@ void Lifecycle::Destroy(Component& c) {
         c.enableNotified_ = false;
         Guarded(c, [&] { c.OnDisable(); });
     }
-    c.GetHost().StopAllRoutines(c);
+    StopRoutines(c);
     if (c.created_) Guarded(c, [&] { c.OnDestroyStep(); });
 }
 

@@ -2,9 +2,13 @@
 // Runs a component's lifecycle hooks at their callback boundary: whatever a hook throws is reported through the
 // host and the caller goes on. Also keeps the component's lifecycle flags, so a hook never runs out of turn.
 
+#include <cstddef>
+#include <vector>
+
 namespace engine {
 
 class Component;
+class SceneObject;
 
 class Lifecycle {
 public:
@@ -12,6 +16,11 @@ public:
     static void Activate(Component& c);
     // Disable and stop its routines, for a component whose scene object stops being active.
     static void Deactivate(Component& c);
+    // The hooks of an activation walk: for each object of order[from, end) that is alive and still in the
+    // state the walk brought it to, Activate (or Deactivate) each component it has when its turn comes, while
+    // both stay so. Hooks may append to `order` (a nested walk), so it is read by index.
+    static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
+                       bool active);
     static void SetEnabled(Component& c, bool enabled);
     // The first-frame step, when it is due; false when the component is not (yet) active and enabled.
     static bool RunFirstFrame(Component& c);
@@ -24,6 +33,14 @@ public:
     static bool IsCreated(const Component& c);
     // True from the start of its destroy step on (a Ref to it still tests alive until the step is over).
     static bool IsDestroyed(const Component& c);
+
+  private:
+    // Asks the host to stop the component's routines, when the scheduler counts any.
+    static void StopRoutines(Component& c);
+    // The enable step of a created component that is alive, enabled, not yet enabled and on an active object.
+    static void Enable(Component& c);
+    // Deactivate's body.
+    static void Disable(Component& c);
 };
 
 }  // namespace engine

@@ -22,14 +22,20 @@ public:
     // The identity number (also the object's hash code).
     int GetInstanceId() const { return id_; }
     const std::shared_ptr<Anchor>& GetAnchor() const { return anchor_; }
-    bool IsAlive() const { return anchor_->object != nullptr; }
+    bool IsAlive() const { return alive_; }
 
-protected:
+  protected:
     // From here on every Ref to this object tests absent, although the memory may live a little longer.
-    void MarkDestroyed() { anchor_->object = nullptr; }
+    void MarkDestroyed() {
+        anchor_->object = nullptr;
+        alive_ = false;
+    }
 
 private:
     int id_;
+    // The anchor's state, kept here too: the alive test runs for every object an activation walk visits, and
+    // this spares it a trip to the anchor.
+    bool alive_ = true;
     std::shared_ptr<Anchor> anchor_;
 };
 

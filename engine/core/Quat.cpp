@@ -48,17 +48,6 @@ Vec3 Quat::ToEuler() const {
     return {Wrap(ex / kDeg), Wrap(ey / kDeg), Wrap(ez / kDeg)};
 }
 
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
-            w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::Rotate(Vec3 v) const {
-    const Quat p{v.x, v.y, v.z, 0};
-    const Quat r = *this * p * Inverse();
-    return {r.x, r.y, r.z};
-}
-
 bool Quat::SameAs(const Quat& o, float eps) const {
     const float dot = x * o.x + y * o.y + z * o.z + w * o.w;
     return std::abs(std::abs(dot) - 1.f) < eps;

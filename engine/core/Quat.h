@@ -14,8 +14,16 @@ struct Quat {
     static Quat AboutZ(float degrees) { return FromEuler({0, 0, degrees}); }
 
     Vec3 ToEuler() const;
-    Quat operator*(const Quat& o) const;
-    Vec3 Rotate(Vec3 v) const;
+    // In line: the transform's world values are made of these, several times for each reparenting.
+    Quat operator*(const Quat& o) const {
+        return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
+                w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
+    }
+    Vec3 Rotate(Vec3 v) const {
+        const Quat p{v.x, v.y, v.z, 0};
+        const Quat r = *this * p * Inverse();
+        return {r.x, r.y, r.z};
+    }
     Quat Inverse() const { return {-x, -y, -z, w}; }
     // Same rotation (q and -q are the same rotation), within a small tolerance.
     bool SameAs(const Quat& o, float eps = 1e-5f) const;

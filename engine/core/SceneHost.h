@@ -18,13 +18,14 @@ public:
     virtual ~SceneHost() = default;
 
     virtual void ComponentAdded(Component& component) = 0;
-    // The component just became active and enabled: it is due its first-frame step if it had none.
+    // The component just became active and enabled and has had no first-frame step: it is due one.
     virtual void ComponentEnabled(Component& component) = 0;
     virtual void RootChanged(SceneObject& object, bool isRoot) = 0;
     virtual void SceneObjectGone(SceneObject& object) = 0;
 
     virtual RoutineHandle StartRoutine(Component& owner, Routine routine) = 0;
     virtual void StopRoutine(RoutineHandle handle) = 0;
+    // The lifecycle calls it only for a component whose routine count (kept by the scheduler) is not zero.
     virtual void StopAllRoutines(Component& owner) = 0;
 
     // Deferred destruction: takes effect at the end of the current frame.

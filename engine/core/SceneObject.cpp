@@ -25,42 +25,82 @@ SceneObject* SceneObject::ParentObject() const {
     return parent ? &parent->GetSceneObject() : nullptr;
 }
 
-bool SceneObject::IsActiveInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->ParentObject()) {
-        if (!o->activeSelf_) return false;
+namespace {
+// The order of objects of the activation walks that are running. Nested walks (a hook that switches another
+// subtree) share it: each appends its part at the end, reads it by index (appending may move it) and cuts it
+// off when it is done, so that switching a subtree allocates nothing once the list has grown. Main thread
+// only, as the scene is.
+struct Walks {
+    std::vector<SceneObject*> order;
+    int running = 0;
+};
+
+Walks& RunningWalks() {
+    // Never destroyed: a runtime torn down during static destruction may still switch objects.
+    static Walks* walks = new Walks();
+    return *walks;
+}
+
+// One walk's part of the shared order, from construction to destruction.
+class WalkScope {
+  public:
+    WalkScope() : walks_(RunningWalks()), from_(walks_.order.size()) { ++walks_.running; }
+    ~WalkScope() {
+        walks_.order.resize(from_);
+        --walks_.running;
     }
-    return !destroyed_;
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+    std::vector<SceneObject*>& Order() { return walks_.order; }
+    std::size_t From() const { return from_; }
+
+  private:
+    Walks& walks_;
+    std::size_t from_;
+};
+}  // namespace
+
+bool SceneObject::IsActivationWalkRunning() {
+    return RunningWalks().running > 0;
 }
 
 void SceneObject::SetActive(bool active) {
-    if (activeSelf_ == active || destroyed_) return;
-    const bool was = IsActiveInHierarchy();
+    if (activeSelf_ == active || destroyed_)
+        return;
     activeSelf_ = active;
-    const bool now = IsActiveInHierarchy();
-    if (was != now) PropagateActivation(now);
+    UpdateActivation();
+}
+
+void SceneObject::UpdateActivation() {
+    const SceneObject* parent = ParentObject();
+    const bool now = activeSelf_ && (!parent || parent->activeInHierarchy_);
+    if (now != activeInHierarchy_)
+        PropagateActivation(now);
+}
+
+void SceneObject::RefreshChildren(std::vector<SceneObject*>& order) {
+    for (Transform* t : transform_->children_) {
+        SceneObject& child = t->GetSceneObject();
+        child.activeInHierarchy_ = child.activeSelf_ && activeInHierarchy_;
+        if (child.activeSelf_)
+            order.push_back(&child);
+        if (!t->children_.empty())
+            child.RefreshChildren(order);
+    }
 }
 
 void SceneObject::PropagateActivation(bool active) {
-    // Hooks may reshape the hierarchy while we walk it: take the walk first, then re-check each object.
-    std::vector<Ref<SceneObject>> order;
-    VisitSubtree(true, [&](const SceneObject& o) {
-        if (&o == this || o.activeSelf_) order.emplace_back(const_cast<SceneObject*>(&o));
-        return true;
-    });
-    for (const auto& ref : order) {
-        SceneObject* o = ref.Get();
-        if (!o || o->IsActiveInHierarchy() != active) continue;
-        std::vector<Ref<Component>> components;
-        for (const auto& c : o->components_) components.emplace_back(c.get());
-        for (const auto& c : components) {
-            if (!c || c->GetSceneObject().IsActiveInHierarchy() != active) continue;
-            if (active) {
-                Lifecycle::Activate(*c);
-            } else {
-                Lifecycle::Deactivate(*c);
-            }
-        }
-    }
+    // The whole subtree takes its new state before any hook runs, and the walk is taken first: hooks may
+    // reshape the hierarchy while it runs, so each object is re-checked when its turn comes. Destroyed
+    // objects keep their memory until the end of the frame (and past it while a walk runs), so the plain
+    // pointers stay valid and the alive test is enough.
+    WalkScope walk;
+    std::vector<SceneObject*>& order = walk.Order();
+    activeInHierarchy_ = active;
+    order.push_back(this);
+    RefreshChildren(order);
+    Lifecycle::Switch(order, walk.From(), order.size(), active);
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {

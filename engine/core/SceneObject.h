@@ -3,6 +3,7 @@
 // The runtime owns every scene object (create them with Runtime::CreateSceneObject); the hierarchy lives in the
 // transforms. Active in the hierarchy means active itself with every ancestor active.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -28,9 +29,12 @@ public:
     SceneHost& GetHost() const { return host_; }
 
     bool IsActiveSelf() const { return activeSelf_; }
-    bool IsActiveInHierarchy() const;
+    bool IsActiveInHierarchy() const { return activeInHierarchy_ && !destroyed_; }
     // Runs creation/enable or disable steps in the subtree whose activity in the hierarchy changes.
     void SetActive(bool active);
+    // True while an activation walk runs its hooks: the walk holds plain pointers to the objects it visits,
+    // so the memory of destroyed objects must stay until it is over.
+    static bool IsActivationWalkRunning();
 
     bool IsKeptAcrossLoads() const { return kept_; }
     void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
@@ -49,7 +53,8 @@ public:
     // The first component that is a T (or derives from it).
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_) {
+        for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
             if (c->IsAlive()) {
                 if (auto* t = dynamic_cast<T*>(c.get())) return t;
             }
@@ -59,7 +64,8 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> found;
-        for (const auto& c : components_) {
+        for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
+            const auto& c = components_[i];
             if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) found.push_back(t);
         }
         return found;
@@ -103,16 +109,32 @@ public:
 
 private:
     friend class Transform;
+    // The first component is the transform, made as exactly a Transform: a search for a type the transform
+    // cannot be skips it (and the cast that would fail on it).
+    template <class T>
+    static constexpr std::size_t FirstThatCanBe() {
+        return std::is_base_of_v<T, Transform> ? 0 : 1;
+    }
     SceneObject* ParentObject() const;
     // Visits pre-order; the visitor returns false to stop.
     template <class F>
     bool VisitSubtree(bool includeInactive, F&& visit) const;
+    // Brings activeInHierarchy_ up to date after this object's own flag or its parent changed, and runs the
+    // steps of the subtree when it flipped.
+    void UpdateActivation();
     void PropagateActivation(bool active);
+    // Gives the children, and theirs, the state that follows from this object's, appending in pre-order those
+    // active themselves to the walk's order.
+    void RefreshChildren(std::vector<SceneObject*>& order);
     static void RunDestroySteps(const std::vector<SceneObject*>& objects);
 
     SceneHost& host_;
     std::string name_;
     bool activeSelf_ = true;
+    // Active itself with every ancestor active (destruction aside). Kept up to date by SetActive, SetParent
+    // and the activation walk, so that the hierarchy test, which runs for every component whenever a subtree
+    // is switched, never walks the ancestors.
+    bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool destroyed_ = false;
     Transform* transform_ = nullptr;

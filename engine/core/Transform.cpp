@@ -7,11 +7,6 @@
 
 namespace engine {
 
-Transform* Transform::GetChild(int index) const {
-    if (index < 0 || index >= ChildCount()) return nullptr;
-    return children_[static_cast<size_t>(index)];
-}
-
 int Transform::GetSiblingIndex() const {
     if (!parent_) return 0;
     const auto& siblings = parent_->children_;
@@ -70,10 +65,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     SceneObject& self = GetSceneObject();
-    const bool wasActive = self.IsActiveInHierarchy();
-    const Vec3 worldPos = GetPosition();
-    const Quat worldRot = GetRotation();
-    const Vec3 worldScale = GetLossyScale();
+    const World world = worldPositionStays ? GetWorld() : World{};
 
     if (parent_) {
         auto& siblings = parent_->children_;
@@ -89,13 +81,27 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
 
     if (worldPositionStays) {
-        SetPosition(worldPos);
-        SetRotation(worldRot);
-        const Vec3 parentScale = parent_ ? parent_->GetLossyScale() : Vec3::One();
-        localScale_ = worldScale.Divided(parentScale);
+        // As SetPosition, SetRotation and the scale against the new parent's lossy scale would set them.
+        if (parent_) {
+            const World p = parent_->GetWorld();
+            localPosition_ = p.rotation.Inverse().Rotate(world.position - p.position).Divided(p.scale);
+            localRotation_ = p.rotation.Inverse() * world.rotation;
+            localScale_ = world.scale.Divided(p.scale);
+        } else {
+            localPosition_ = world.position;
+            localRotation_ = world.rotation;
+            localScale_ = world.scale.Divided(Vec3::One());
+        }
     }
-    const bool isActive = self.IsActiveInHierarchy();
-    if (wasActive != isActive) self.PropagateActivation(isActive);
+    self.UpdateActivation();
+}
+
+Transform::World Transform::GetWorld() const {
+    if (!parent_)
+        return {localPosition_, localRotation_, localScale_};
+    const World p = parent_->GetWorld();
+    return {p.rotation.Rotate(localPosition_.Scaled(p.scale)) + p.position, p.rotation * localRotation_,
+            p.scale.Scaled(localScale_)};
 }
 
 void Transform::DetachForDestroy() {

@@ -2,6 +2,7 @@
 // Position, rotation and scale of a scene object, and the hierarchy: parent and ordered children.
 // World values compose parent-first: world = parent.world * local (translation, rotation, scale).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,9 @@ public:
     void SetParent(Transform* parent, bool worldPositionStays = true);
 
     int ChildCount() const { return static_cast<int>(children_.size()); }
-    Transform* GetChild(int index) const;
+    Transform* GetChild(int index) const {
+        return index < 0 || index >= ChildCount() ? nullptr : children_[static_cast<std::size_t>(index)];
+    }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsLastSibling() { SetSiblingIndex(-1); }
@@ -51,6 +54,14 @@ public:
 
 private:
     friend class SceneObject;
+    // World position, rotation and lossy scale at once, computed as GetPosition, GetRotation and
+    // GetLossyScale compute them, with one walk up the ancestors instead of one per value and level.
+    struct World {
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    World GetWorld() const;
     void DetachForDestroy();
 
     Transform* parent_ = nullptr;

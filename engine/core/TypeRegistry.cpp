@@ -24,7 +24,7 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == byType_.end() ? nullptr : it->second;
 }
 
-std::string TypeRegistry::NameOf(std::type_index type) const {
+const std::string& TypeRegistry::NameOf(std::type_index type) const {
     if (const TypeInfo* info = Find(type)) return info->fullName;
     throw MissingResourceError(std::string("the type ") + type.name() + " is not registered");
 }

@@ -44,16 +44,17 @@ public:
     const TypeInfo* Find(std::string_view fullName) const;
     const TypeInfo* Find(std::type_index type) const;
 
-    // The full name of a type; MissingResourceError when it was never registered.
-    std::string NameOf(std::type_index type) const;
+    // The full name of a type (it lives as long as the registry); MissingResourceError when it was never
+    // registered.
+    const std::string& NameOf(std::type_index type) const;
     template <class T>
-    std::string NameOf() const {
+    const std::string& NameOf() const {
         return NameOf(typeid(T));
     }
     // The full name of an object's run-time type.
-    std::string NameOf(const Object& object) const { return NameOf(typeid(object)); }
+    const std::string& NameOf(const Object& object) const { return NameOf(typeid(object)); }
 
-private:
+  private:
     void Add(TypeInfo info);
     std::unordered_map<std::string, std::unique_ptr<TypeInfo>> byName_;
     std::unordered_map<std::type_index, const TypeInfo*> byType_;

@@ -39,6 +39,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     task->state.leaf = task->root.GetHandle();
     Task& ref = *task;
     tasks_.push_back(std::move(task));
+    ++owner.routineCount_;
     Resume(ref);
     const RoutineHandle handle{ref.id};
     if (ref.state.done || ref.stopped) Collect();
@@ -67,9 +68,16 @@ void RoutineScheduler::Resume(Task& task) {
     if (task.stopped) task.root = Routine();
 }
 
+void RoutineScheduler::Uncount(Task& task) {
+    // The owner's memory may be gone once it is destroyed, and its count no longer matters then.
+    if (Component* owner = task.owner.Get())
+        --owner->routineCount_;
+}
+
 void RoutineScheduler::StopTask(Task& task) {
     if (task.stopped) return;
     task.stopped = true;
+    Uncount(task);
     if (!task.running) task.root = Routine();
 }
 
@@ -80,6 +88,8 @@ void RoutineScheduler::Stop(RoutineHandle handle) {
 }
 
 void RoutineScheduler::StopAll(const Component& owner) {
+    if (owner.routineCount_ == 0)
+        return;
     for (auto& task : tasks_) {
         if (task->ownerKey == &owner) StopTask(*task);
     }
@@ -114,7 +124,14 @@ void RoutineScheduler::Step() {
 
 void RoutineScheduler::Collect() {
     if (stepping_) return;
-    std::erase_if(tasks_, [](const std::unique_ptr<Task>& t) { return !t->running && (t->stopped || t->state.done); });
+    std::erase_if(tasks_, [this](const std::unique_ptr<Task>& t) {
+        if (t->running || !(t->stopped || t->state.done))
+            return false;
+        // A finished routine that was never stopped still counts for its owner until it goes.
+        if (!t->stopped)
+            Uncount(*t);
+        return true;
+    });
 }
 
 }  // namespace engine

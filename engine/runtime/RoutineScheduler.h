@@ -43,6 +43,8 @@ private:
 
     void Resume(Task& task);
     void StopTask(Task& task);
+    // Takes a task that is stopped or gone off its owner's routine count.
+    void Uncount(Task& task);
     void Collect();
 
     SceneHost& host_;

@@ -230,8 +230,12 @@ void Runtime::FlushDestruction() {
             if (Object* object = ref.Get()) DestroyNow(*object);
         }
     }
-    buriedComponents_.clear();
-    buriedObjects_.clear();
+    // A frame run from a hook of an activation walk leaves the memory for a later frame: the walk still holds
+    // plain pointers to objects that may have been destroyed.
+    if (!SceneObject::IsActivationWalkRunning()) {
+        buriedComponents_.clear();
+        buriedObjects_.clear();
+    }
     // Compact the component list once dead entries are a good share of it.
     if (deadComponents_ > 64 && deadComponents_ * 4 > components_.size()) {
         std::erase_if(components_, [](const Ref<Component>& c) { return !c; });

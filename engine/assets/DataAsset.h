@@ -7,7 +7,7 @@ namespace engine {
 // Base of data assets: records with fields set in the editor, stored as "<path>.data.json":
 //   {"type": "<registered full type name>", "fields": { ... }}
 class DataAsset : public Asset {
-public:
+  public:
     virtual void Reflect(FieldVisitor&) {}
 };
 

@@ -7,7 +7,8 @@ namespace engine {
 
 using nlohmann::json;
 
-JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver) : resolver_(std::move(resolver)) {
+JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver)
+    : resolver_(std::move(resolver)) {
     stack_.push_back({&object, 0, {}});
 }
 
@@ -22,10 +23,12 @@ json JsonRecordReader::Parse(std::string_view text) {
 const json* JsonRecordReader::Member(std::string_view name) {
     Frame& frame = stack_.back();
     if (frame.node->is_array()) {
-        if (frame.index >= frame.node->size()) return nullptr;
+        if (frame.index >= frame.node->size())
+            return nullptr;
         return &(*frame.node)[frame.index++];
     }
-    if (!frame.node->is_object()) return nullptr;
+    if (!frame.node->is_object())
+        return nullptr;
     auto it = frame.node->find(name);
     return it == frame.node->end() ? nullptr : &*it;
 }
@@ -33,15 +36,18 @@ const json* JsonRecordReader::Member(std::string_view name) {
 namespace {
 template <class Int>
 void ReadInteger(const json* m, Int& value) {
-    if (!m) return;
+    if (!m)
+        return;
     if (m->is_number_integer()) {
         if (m->is_number_unsigned()) {
             const auto u = m->get<std::uint64_t>();
-            if (u <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) value = static_cast<Int>(u);
+            if (u <= static_cast<std::uint64_t>(std::numeric_limits<Int>::max()))
+                value = static_cast<Int>(u);
             return;
         }
         const auto i = m->get<std::int64_t>();
-        if (i >= std::numeric_limits<Int>::min() && i <= std::numeric_limits<Int>::max()) value = static_cast<Int>(i);
+        if (i >= std::numeric_limits<Int>::min() && i <= std::numeric_limits<Int>::max())
+            value = static_cast<Int>(i);
     } else if (m->is_number_float()) {
         // 3.0 is a fine 3; 3.5 or 1e30 fit no integer field. The top bound is exclusive: max() rounds up to a
         // power of two as a double (2^63 for int64), which no longer fits.
@@ -62,13 +68,15 @@ bool FitsFloat(const json& e) {
 }
 
 bool ReadFloats(const json* m, float* out, std::size_t count, const char* const* keys) {
-    if (!m) return false;
+    if (!m)
+        return false;
     if (m->is_array() && m->size() >= count) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!FitsFloat((*m)[i]))
                 return false;
         }
-        for (std::size_t i = 0; i < count; ++i) out[i] = (*m)[i].get<float>();
+        for (std::size_t i = 0; i < count; ++i)
+            out[i] = (*m)[i].get<float>();
         return true;
     }
     if (m->is_object()) {
@@ -84,10 +92,15 @@ bool ReadFloats(const json* m, float* out, std::size_t count, const char* const*
 }  // namespace
 
 void JsonRecordReader::Value(std::string_view name, bool& value) {
-    if (const json* m = Member(name); m && m->is_boolean()) value = m->get<bool>();
+    if (const json* m = Member(name); m && m->is_boolean())
+        value = m->get<bool>();
 }
-void JsonRecordReader::Value(std::string_view name, int& value) { ReadInteger(Member(name), value); }
-void JsonRecordReader::Value(std::string_view name, std::int64_t& value) { ReadInteger(Member(name), value); }
+void JsonRecordReader::Value(std::string_view name, int& value) {
+    ReadInteger(Member(name), value);
+}
+void JsonRecordReader::Value(std::string_view name, std::int64_t& value) {
+    ReadInteger(Member(name), value);
+}
 void JsonRecordReader::Value(std::string_view name, float& value) {
     if (const json* m = Member(name); m && FitsFloat(*m))
         value = m->get<float>();
@@ -98,12 +111,14 @@ void JsonRecordReader::Value(std::string_view name, double& value) {
     }
 }
 void JsonRecordReader::Value(std::string_view name, std::string& value) {
-    if (const json* m = Member(name); m && m->is_string()) value = m->get<std::string>();
+    if (const json* m = Member(name); m && m->is_string())
+        value = m->get<std::string>();
 }
 void JsonRecordReader::Value(std::string_view name, Vec2& value) {
     static const char* const keys[] = {"x", "y"};
     float f[2] = {value.x, value.y};
-    if (ReadFloats(Member(name), f, 2, keys)) value = {f[0], f[1]};
+    if (ReadFloats(Member(name), f, 2, keys))
+        value = {f[0], f[1]};
 }
 void JsonRecordReader::Value(std::string_view name, Vec3& value) {
     static const char* const keys[] = {"x", "y", "z"};
@@ -111,18 +126,22 @@ void JsonRecordReader::Value(std::string_view name, Vec3& value) {
     float f[3] = {value.x, value.y, value.z};
     // [x, y] is a fine position for a flat layout: z stays.
     if (m && m->is_array() && m->size() == 2) {
-        if (ReadFloats(m, f, 2, keys)) value = {f[0], f[1], value.z};
+        if (ReadFloats(m, f, 2, keys))
+            value = {f[0], f[1], value.z};
         return;
     }
-    if (ReadFloats(m, f, 3, keys)) value = {f[0], f[1], f[2]};
+    if (ReadFloats(m, f, 3, keys))
+        value = {f[0], f[1], f[2]};
 }
 void JsonRecordReader::Value(std::string_view name, Color32& value) {
     const json* m = Member(name);
-    if (!m || !m->is_array() || m->size() < 3 || m->size() > 4) return;
+    if (!m || !m->is_array() || m->size() < 3 || m->size() > 4)
+        return;
     int c[4] = {value.r, value.g, value.b, 255};
     for (std::size_t i = 0; i < m->size(); ++i) {
         const json& e = (*m)[i];
-        if (!e.is_number_integer() || e.get<std::int64_t>() < 0 || e.get<std::int64_t>() > 255) return;
+        if (!e.is_number_integer() || e.get<std::int64_t>() < 0 || e.get<std::int64_t>() > 255)
+            return;
         c[i] = e.get<int>();
     }
     value = Color32(static_cast<std::uint8_t>(c[0]), static_cast<std::uint8_t>(c[1]),
@@ -147,21 +166,27 @@ void JsonRecordReader::Reference(std::string_view name, RefSlot& slot) {
 bool JsonRecordReader::BeginRecord(std::string_view name) {
     std::string path = PathOf(name);
     const json* m = Member(name);
-    if (!m || !m->is_object()) return false;
+    if (!m || !m->is_object())
+        return false;
     stack_.push_back({m, 0, std::move(path)});
     return true;
 }
 
-void JsonRecordReader::EndRecord() { stack_.pop_back(); }
+void JsonRecordReader::EndRecord() {
+    stack_.pop_back();
+}
 
 std::optional<std::size_t> JsonRecordReader::BeginArray(std::string_view name, std::size_t) {
     std::string path = PathOf(name);
     const json* m = Member(name);
-    if (!m || !m->is_array()) return std::nullopt;
+    if (!m || !m->is_array())
+        return std::nullopt;
     stack_.push_back({m, 0, std::move(path)});
     return m->size();
 }
 
-void JsonRecordReader::EndArray() { stack_.pop_back(); }
+void JsonRecordReader::EndArray() {
+    stack_.pop_back();
+}
 
 }  // namespace engine

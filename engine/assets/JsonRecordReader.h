@@ -1,8 +1,8 @@
 #pragma once
 // Reads a JSON object into a record through its Reflect list.
-// Rules: members match fields by exact name; an absent member leaves its field as it was; members that name no
-// field are ignored; enumerations are numbers; nested records are objects and arrays are arrays. A member of the
-// wrong JSON kind (text for a number, a number out of the field's range) leaves the field as it was.
+// Rules: members match fields by exact name; an absent member leaves its field as it was; members that name
+// no field are ignored; enumerations are numbers; nested records are objects and arrays are arrays. A member
+// of the wrong JSON kind (text for a number, a number out of the field's range) leaves the field as it was.
 // Usage:
 //   IronSourceConfigure conf;
 //   JsonRecordReader::Read(text, conf);   // FormatError with the parser's message for invalid JSON
@@ -19,9 +19,11 @@
 namespace engine {
 
 class JsonRecordReader : public FieldVisitor {
-public:
-    // Resolves a reference member (its JSON value) into the slot; without one, references are left as they are.
-    using RefResolver = std::function<void(const nlohmann::json& value, RefSlot& slot, std::string_view field)>;
+  public:
+    // Resolves a reference member (its JSON value) into the slot; without one, references are left as they
+    // are.
+    using RefResolver =
+        std::function<void(const nlohmann::json& value, RefSlot& slot, std::string_view field)>;
 
     explicit JsonRecordReader(const nlohmann::json& object, RefResolver resolver = nullptr);
 
@@ -29,7 +31,8 @@ public:
     template <Reflectable T>
     static void Read(std::string_view text, T& record, RefResolver resolver = nullptr) {
         const nlohmann::json doc = Parse(text);
-        if (!doc.is_object()) throw FormatError("the JSON text is not an object");
+        if (!doc.is_object())
+            throw FormatError("the JSON text is not an object");
         JsonRecordReader reader(doc, std::move(resolver));
         record.Reflect(reader);
     }
@@ -49,7 +52,7 @@ public:
     std::optional<std::size_t> BeginArray(std::string_view name, std::size_t currentSize) override;
     void EndArray() override;
 
-private:
+  private:
     struct Frame {
         const nlohmann::json* node;
         std::size_t index = 0;

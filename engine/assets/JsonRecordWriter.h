@@ -10,7 +10,7 @@
 namespace engine {
 
 class JsonRecordWriter : public FieldVisitor {
-public:
+  public:
     // Turns a reference into its JSON value; without one, references are written as null.
     using RefWriter = std::function<nlohmann::json(RefSlot& slot)>;
 
@@ -30,7 +30,9 @@ public:
     void Value(std::string_view name, float& value) override { Put(name, value); }
     void Value(std::string_view name, double& value) override { Put(name, value); }
     void Value(std::string_view name, std::string& value) override { Put(name, value); }
-    void Value(std::string_view name, Vec2& value) override { Put(name, nlohmann::json::array({value.x, value.y})); }
+    void Value(std::string_view name, Vec2& value) override {
+        Put(name, nlohmann::json::array({value.x, value.y}));
+    }
     void Value(std::string_view name, Vec3& value) override {
         Put(name, nlohmann::json::array({value.x, value.y, value.z}));
     }
@@ -45,7 +47,7 @@ public:
     std::optional<std::size_t> BeginArray(std::string_view name, std::size_t currentSize) override;
     void EndArray() override { stack_.pop_back(); }
 
-private:
+  private:
     nlohmann::json& Put(std::string_view name, nlohmann::json value);
 
     nlohmann::json root_ = nlohmann::json::object();

@@ -16,7 +16,8 @@ bool Resources::IsSafePath(std::string_view path) {
         return false;
     }
     for (const auto& piece : std::filesystem::path(path)) {
-        if (piece == "..") return false;
+        if (piece == "..")
+            return false;
     }
     return true;
 }
@@ -29,17 +30,20 @@ std::string KeyOf(std::string_view path) {
 }  // namespace
 
 Asset* Resources::Load(std::string_view path) {
-    if (!IsSafePath(path)) return nullptr;
+    if (!IsSafePath(path))
+        return nullptr;
     const std::string key = KeyOf(path);
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second.get();
     for (const auto& [suffix, loader] : loaders_) {
         const std::filesystem::path file = root_ / (key + suffix);
         std::error_code ec;
-        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        if (!std::filesystem::is_regular_file(file, ec))
+            continue;
         try {
             std::unique_ptr<Asset> asset = loader(file);
-            if (!asset) return nullptr;
+            if (!asset)
+                return nullptr;
             asset->SetPath(key);
             return &Add(key, std::move(asset));
         } catch (const std::exception& e) {
@@ -55,13 +59,16 @@ Asset& Resources::Add(std::string path, std::unique_ptr<Asset> asset) {
         throw ArgumentError("'" + path + "' is not a resource path");
     path = KeyOf(path);
     // Never replace: callers hold the first asset for the rest of the run.
-    if (cache_.contains(path)) throw DuplicateKeyError("a resource is already loaded at '" + path + "'");
+    if (cache_.contains(path))
+        throw DuplicateKeyError("a resource is already loaded at '" + path + "'");
     asset->SetPath(path);
     auto& slot = cache_[std::move(path)];
     slot = std::move(asset);
     return *slot;
 }
 
-void Resources::AddLoader(std::string suffix, Loader loader) { loaders_.emplace_back(std::move(suffix), std::move(loader)); }
+void Resources::AddLoader(std::string suffix, Loader loader) {
+    loaders_.emplace_back(std::move(suffix), std::move(loader));
+}
 
 }  // namespace engine

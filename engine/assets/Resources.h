@@ -20,7 +20,7 @@ namespace engine {
 class Log;
 
 class Resources {
-public:
+  public:
     using Loader = std::function<std::unique_ptr<Asset>(const std::filesystem::path& file)>;
 
     Resources(std::filesystem::path root, Log& log);
@@ -40,7 +40,7 @@ public:
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
     static bool IsSafePath(std::string_view path);
 
-private:
+  private:
     std::filesystem::path root_;
     Log& log_;
     std::vector<std::pair<std::string, Loader>> loaders_;

@@ -7,11 +7,11 @@ namespace engine {
 
 // A packaged text (.json, .txt): configuration texts, language files, chat sentences.
 class TextAsset : public Asset {
-public:
+  public:
     explicit TextAsset(std::string text) : text_(std::move(text)) {}
     const std::string& GetText() const { return text_; }
 
-private:
+  private:
     std::string text_;
 };
 

@@ -34,7 +34,8 @@ const json& ArrayOrEmpty(const json& node, const char* key) {
 std::optional<std::vector<int>> IndexPath(const Transform& root, const Transform& target) {
     std::vector<int> path;
     for (const Transform* t = &target; t; t = t->GetParent()) {
-        if (t == &root) return std::vector<int>(path.rbegin(), path.rend());
+        if (t == &root)
+            return std::vector<int>(path.rbegin(), path.rend());
         path.push_back(t->GetSiblingIndex());
     }
     return std::nullopt;
@@ -43,7 +44,8 @@ std::optional<std::vector<int>> IndexPath(const Transform& root, const Transform
 int ComponentIndex(const SceneObject& owner, const Object& component) {
     const auto& list = owner.Components();
     for (std::size_t i = 0; i < list.size(); ++i) {
-        if (list[i].get() == &component) return static_cast<int>(i);
+        if (list[i].get() == &component)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -54,7 +56,8 @@ SceneObject& TreeBuilder::Create(const json& node, Transform* parent, std::vecto
     SceneObject& object = runtime_.CreateSceneObject(StringOr(node, "name", "SceneObject"));
     // Inactive while it is made; the caller gives roots their real flag at the end.
     object.SetActive(false);
-    if (parent) object.GetTransform().SetParent(parent, false);
+    if (parent)
+        object.GetTransform().SetParent(parent, false);
     if (auto it = node.find("transform"); it != node.end() && it->is_object()) {
         JsonRecordReader reader(*it);
         object.GetTransform().Reflect(reader);
@@ -63,16 +66,19 @@ SceneObject& TreeBuilder::Create(const json& node, Transform* parent, std::vecto
         const std::string type = entry.is_object() ? StringOr(entry, "type", "") : "";
         const TypeInfo* info = runtime_.Types().Find(type);
         if (!info || !info->addTo) {
-            runtime_.ReportError("MissingResourceError: " + source_ + ": no component type '" + type + "' (on '" +
-                                 object.GetName() + "')");
+            runtime_.ReportError("MissingResourceError: " + source_ + ": no component type '" + type +
+                                 "' (on '" + object.GetName() + "')");
             continue;
         }
         Component& component = info->addTo(object);
-        if (!BoolOr(entry, "enabled", true)) component.SetEnabled(false);
-        if (auto f = entry.find("fields"); f != entry.end() && f->is_object()) pending.push_back({&component, &*f});
+        if (!BoolOr(entry, "enabled", true))
+            component.SetEnabled(false);
+        if (auto f = entry.find("fields"); f != entry.end() && f->is_object())
+            pending.push_back({&component, &*f});
     }
     for (const json& child : ArrayOrEmpty(node, "children")) {
-        if (!child.is_object()) continue;
+        if (!child.is_object())
+            continue;
         SceneObject& made = Create(child, &object.GetTransform(), pending);
         made.SetActive(BoolOr(child, "active", true));
     }
@@ -89,16 +95,19 @@ void TreeBuilder::ReadFields(std::vector<PendingFields>& pending, const std::vec
         const std::string first = path.substr(0, path.find('/'));
         const std::string rest = first.size() < path.size() ? path.substr(first.size() + 1) : "";
         for (SceneObject* top : tops) {
-            if (top->GetName() != first) continue;
+            if (top->GetName() != first)
+                continue;
             Transform* t = top->GetTransform().Find(rest);
-            if (t) return &t->GetSceneObject();
+            if (t)
+                return &t->GetSceneObject();
         }
         return nullptr;
     };
     auto findByIndices = [&](const json& indices) -> SceneObject* {
         Transform* t = &tops.front()->GetTransform();
         for (const json& i : indices) {
-            if (!i.is_number_integer() || !t) return nullptr;
+            if (!i.is_number_integer() || !t)
+                return nullptr;
             t = t->GetChild(i.get<int>());
         }
         return t ? &t->GetSceneObject() : nullptr;
@@ -129,12 +138,14 @@ void TreeBuilder::ReadFields(std::vector<PendingFields>& pending, const std::vec
                 if (auto c = value.find("component"); owner && c != value.end() && c->is_number_integer()) {
                     const int k = c->get<int>();
                     const auto& list = owner->Components();
-                    target = k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<size_t>(k)].get() : nullptr;
+                    target = k >= 0 && k < static_cast<int>(list.size()) ? list[static_cast<size_t>(k)].get()
+                                                                         : nullptr;
                 }
             }
         }
         if (!target || !slot.Set(target)) {
-            runtime_.GetLog().Warning(source_ + ": the field '" + std::string(field) + "' names nothing that fits" +
+            runtime_.GetLog().Warning(source_ + ": the field '" + std::string(field) +
+                                      "' names nothing that fits" +
                                       (named ? " ('" + value.get<std::string>() + "')" : std::string()));
         }
     };
@@ -148,7 +159,8 @@ void TreeBuilder::ReadFields(std::vector<PendingFields>& pending, const std::vec
 SceneObject& TreeBuilder::Build(const json& tree, Transform* parent, const std::vector<Object*>& externals,
                                 std::string_view source) {
     source_ = std::string(source);
-    if (!tree.is_object()) throw FormatError(source_ + ": a tree must be a JSON object");
+    if (!tree.is_object())
+        throw FormatError(source_ + ": a tree must be a JSON object");
     std::vector<PendingFields> pending;
     SceneObject& root = Create(tree, parent, pending);
     ReadFields(pending, {&root}, false, externals);
@@ -158,35 +170,44 @@ SceneObject& TreeBuilder::Build(const json& tree, Transform* parent, const std::
 
 std::vector<SceneObject*> TreeBuilder::BuildScene(const json& scene, std::string_view source) {
     source_ = std::string(source);
-    if (!scene.is_object()) throw FormatError(source_ + ": a scene must be a JSON object");
+    if (!scene.is_object())
+        throw FormatError(source_ + ": a scene must be a JSON object");
     std::vector<PendingFields> pending;
     std::vector<SceneObject*> roots;
     for (const json& node : ArrayOrEmpty(scene, "roots")) {
-        if (node.is_object()) roots.push_back(&Create(node, nullptr, pending));
+        if (node.is_object())
+            roots.push_back(&Create(node, nullptr, pending));
     }
-    if (!roots.empty()) ReadFields(pending, roots, true, {});
+    if (!roots.empty())
+        ReadFields(pending, roots, true, {});
     const json& nodes = ArrayOrEmpty(scene, "roots");
     std::size_t r = 0;
     for (const json& node : nodes) {
-        if (!node.is_object()) continue;
+        if (!node.is_object())
+            continue;
         SceneObject* root = roots[r++];
-        if (BoolOr(node, "keep", false)) runtime_.KeepAcrossLoads(*root);
+        if (BoolOr(node, "keep", false))
+            runtime_.KeepAcrossLoads(*root);
         root->SetActive(BoolOr(node, "active", true));
     }
     return roots;
 }
 
-json TreeBuilder::Capture(const SceneObject& root, const TypeRegistry& types, std::vector<Object*>& externals) {
+json TreeBuilder::Capture(const SceneObject& root, const TypeRegistry& types,
+                          std::vector<Object*>& externals) {
     const Transform& top = root.GetTransform();
     auto writeRef = [&](RefSlot& slot) -> json {
         Object* object = slot.Get();
-        if (!object) return nullptr;
+        if (!object)
+            return nullptr;
         const SceneObject* owner = dynamic_cast<SceneObject*>(object);
-        if (auto* component = dynamic_cast<Component*>(object)) owner = &component->GetSceneObject();
+        if (auto* component = dynamic_cast<Component*>(object))
+            owner = &component->GetSceneObject();
         if (owner) {
             if (auto indices = IndexPath(top, owner->GetTransform())) {
                 json ref = {{"indices", *indices}};
-                if (owner != object) ref["component"] = ComponentIndex(*owner, *object);
+                if (owner != object)
+                    ref["component"] = ComponentIndex(*owner, *object);
                 return ref;
             }
         }
@@ -199,7 +220,8 @@ json TreeBuilder::Capture(const SceneObject& root, const TypeRegistry& types, st
         node["transform"] = JsonRecordWriter::Write(o.GetTransform(), writeRef);
         json components = json::array();
         for (const auto& c : o.Components()) {
-            if (c.get() == &o.GetTransform() || !c->IsAlive()) continue;
+            if (c.get() == &o.GetTransform() || !c->IsAlive())
+                continue;
             components.push_back({{"type", types.NameOf(*c)},
                                   {"enabled", c->IsEnabled()},
                                   {"fields", JsonRecordWriter::Write(*c, writeRef)}});
@@ -207,7 +229,8 @@ json TreeBuilder::Capture(const SceneObject& root, const TypeRegistry& types, st
         node["components"] = std::move(components);
         json children = json::array();
         const Transform& t = o.GetTransform();
-        for (int i = 0; i < t.ChildCount(); ++i) children.push_back(capture(t.GetChild(i)->GetSceneObject()));
+        for (int i = 0; i < t.ChildCount(); ++i)
+            children.push_back(capture(t.GetChild(i)->GetSceneObject()));
         node["children"] = std::move(children);
         return node;
     };

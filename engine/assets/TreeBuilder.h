@@ -1,8 +1,8 @@
 #pragma once
-// Builds scene-object trees from their JSON form (templates and scenes) and captures live trees in the same form,
-// so that instantiating a template and cloning a live tree are one mechanism. docs/templates.md has the format.
-// While a tree is built its root is inactive, so no lifecycle hook sees a half-made tree; the root takes its own
-// active flag last, which runs the creation steps of the tree's active part in pre-order.
+// Builds scene-object trees from their JSON form (templates and scenes) and captures live trees in the same
+// form, so that instantiating a template and cloning a live tree are one mechanism. docs/templates.md has the
+// format. While a tree is built its root is inactive, so no lifecycle hook sees a half-made tree; the root
+// takes its own active flag last, which runs the creation steps of the tree's active part in pre-order.
 
 #include <nlohmann/json.hpp>
 #include <string>
@@ -18,7 +18,7 @@ class Transform;
 class TypeRegistry;
 
 class TreeBuilder {
-public:
+  public:
     explicit TreeBuilder(Runtime& runtime) : runtime_(runtime) {}
 
     // One tree under `parent`; `externals` are the objects that {"external": i} references name.
@@ -28,16 +28,17 @@ public:
     std::vector<SceneObject*> BuildScene(const nlohmann::json& scene, std::string_view source);
 
     // The JSON form of a live tree; references that leave the tree are appended to `externals`.
-    static nlohmann::json Capture(const SceneObject& root, const TypeRegistry& types, std::vector<Object*>& externals);
+    static nlohmann::json Capture(const SceneObject& root, const TypeRegistry& types,
+                                  std::vector<Object*>& externals);
 
-private:
+  private:
     struct PendingFields {
         Object* target;  // a component
         const nlohmann::json* fields;
     };
     SceneObject& Create(const nlohmann::json& node, Transform* parent, std::vector<PendingFields>& pending);
-    void ReadFields(std::vector<PendingFields>& pending, const std::vector<SceneObject*>& tops, bool sceneMode,
-                    const std::vector<Object*>& externals);
+    void ReadFields(std::vector<PendingFields>& pending, const std::vector<SceneObject*>& tops,
+                    bool sceneMode, const std::vector<Object*>& externals);
 
     Runtime& runtime_;
     std::string source_;

@@ -22,7 +22,7 @@ class Transform;
 class SceneHost;
 
 class Component : public Object {
-public:
+  public:
     SceneObject& GetSceneObject() const { return *owner_; }
     Transform& GetTransform() const;
     const std::string& GetName() const;
@@ -41,7 +41,7 @@ public:
     void StopRoutine(RoutineHandle handle);
     void StopAllRoutines();
 
-protected:
+  protected:
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnDisable() {}
@@ -51,7 +51,7 @@ protected:
     virtual void OnPause(bool) {}
     virtual void OnFocus(bool) {}
 
-private:
+  private:
     friend class SceneObject;
     friend class Lifecycle;
     friend class RoutineScheduler;

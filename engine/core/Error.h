@@ -8,18 +8,19 @@
 namespace engine {
 
 class Error : public std::runtime_error {
-public:
-    Error(std::string kind, const std::string& message) : std::runtime_error(message), kind_(std::move(kind)) {}
+  public:
+    Error(std::string kind, const std::string& message)
+        : std::runtime_error(message), kind_(std::move(kind)) {}
     const std::string& Kind() const { return kind_; }
 
-private:
+  private:
     std::string kind_;
 };
 
-#define ENGINE_ERROR_KIND(Name)                                                 \
-    class Name : public Error {                                                 \
-    public:                                                                     \
-        explicit Name(const std::string& message) : Error(#Name, message) {}    \
+#define ENGINE_ERROR_KIND(Name)                                              \
+    class Name : public Error {                                              \
+      public:                                                                \
+        explicit Name(const std::string& message) : Error(#Name, message) {} \
     }
 
 ENGINE_ERROR_KIND(NullReferenceError);

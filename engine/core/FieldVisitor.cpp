@@ -5,11 +5,14 @@
 namespace engine {
 
 Object* ConvertForSlot(Object* object, bool (*fits)(Object*)) {
-    if (!object) return nullptr;
-    if (fits(object)) return object;
+    if (!object)
+        return nullptr;
+    if (fits(object))
+        return object;
     if (auto* sceneObject = dynamic_cast<SceneObject*>(object)) {
         for (const auto& c : sceneObject->Components()) {
-            if (c->IsAlive() && fits(c.get())) return c.get();
+            if (c->IsAlive() && fits(c.get()))
+                return c.get();
         }
         return nullptr;
     }

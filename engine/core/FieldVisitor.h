@@ -3,8 +3,8 @@
 //   void Reflect(FieldVisitor& v) { v.Field("timer", timer); v.Field("startBtn", startBtn); }
 // and every visitor (the JSON record reader and writer, the template builder, the cloner) walks that list.
 // Supported field types: bool, int, int64, float, double, std::string, Vec2, Vec3, Color32, enumerations (as
-// numbers), Ref<T> to scene objects, components or assets, std::vector of any of these, and nested records (any
-// type with a Reflect(FieldVisitor&) member).
+// numbers), Ref<T> to scene objects, components or assets, std::vector of any of these, and nested records
+// (any type with a Reflect(FieldVisitor&) member).
 
 #include <concepts>
 #include <cstddef>
@@ -28,11 +28,12 @@ enum class RefKind { SceneObject, Component, Asset };
 
 // A type-erased view of one Ref<T> field.
 class RefSlot {
-public:
+  public:
     virtual ~RefSlot() = default;
     virtual Object* Get() const = 0;
     // Stores `object`, turned into what the slot holds (a scene object's component of the slot's type, or a
-    // component's scene object). Returns false and stores nothing when it does not fit; nullptr empties the slot.
+    // component's scene object). Returns false and stores nothing when it does not fit; nullptr empties the
+    // slot.
     virtual bool Set(Object* object) = 0;
     virtual RefKind Kind() const = 0;
     virtual const std::type_info& Type() const = 0;
@@ -47,7 +48,7 @@ Object* ConvertForSlot(Object* object, bool (*fits)(Object*));
 
 template <class T>
 class RefSlotFor final : public RefSlot {
-public:
+  public:
     explicit RefSlotFor(Ref<T>& ref) : ref_(ref) {}
     Object* Get() const override { return ref_.Get(); }
     bool Set(Object* object) override {
@@ -56,7 +57,8 @@ public:
             return true;
         }
         Object* converted = ConvertForSlot(object, [](Object* o) { return dynamic_cast<T*>(o) != nullptr; });
-        if (!converted) return false;
+        if (!converted)
+            return false;
         ref_ = Ref<T>(dynamic_cast<T*>(converted));
         return true;
     }
@@ -71,12 +73,14 @@ public:
     }
     const std::type_info& Type() const override { return typeid(T); }
 
-private:
+  private:
     Ref<T>& ref_;
 };
 
 template <class T>
-concept Reflectable = requires(T t, class FieldVisitor& v) { t.Reflect(v); };
+concept Reflectable = requires(T t, class FieldVisitor& v) {
+    t.Reflect(v);
+};
 
 template <class T>
 struct IsRef : std::false_type {};
@@ -88,7 +92,7 @@ template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
 class FieldVisitor {
-public:
+  public:
     virtual ~FieldVisitor() = default;
 
     virtual void Value(std::string_view name, bool& value) = 0;
@@ -120,7 +124,8 @@ public:
         } else if constexpr (IsVector<T>::value) {
             if (auto count = BeginArray(name, value.size())) {
                 value.resize(*count);
-                for (auto& element : value) Field("", element);
+                for (auto& element : value)
+                    Field("", element);
                 EndArray();
             }
         } else if constexpr (Reflectable<T>) {

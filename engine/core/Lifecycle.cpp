@@ -28,7 +28,8 @@ void Lifecycle::StopRoutines(Component& c) {
 }
 
 void Lifecycle::Activate(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     if (!c.created_) {
         c.created_ = true;
         Guarded(c, [&] { c.OnCreate(); });
@@ -97,9 +98,11 @@ void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from,
 }
 
 void Lifecycle::SetEnabled(Component& c, bool enabled) {
-    if (c.enabled_ == enabled || c.destroyed_) return;
+    if (c.enabled_ == enabled || c.destroyed_)
+        return;
     c.enabled_ = enabled;
-    if (!c.GetSceneObject().IsActiveInHierarchy()) return;
+    if (!c.GetSceneObject().IsActiveInHierarchy())
+        return;
     if (enabled) {
         Activate(c);
     } else if (c.enableNotified_) {
@@ -109,39 +112,50 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
 }
 
 bool Lifecycle::RunFirstFrame(Component& c) {
-    if (c.firstFrameDone_) return true;
-    if (!c.IsAlive() || !c.IsActiveAndEnabled()) return false;
+    if (c.firstFrameDone_)
+        return true;
+    if (!c.IsAlive() || !c.IsActiveAndEnabled())
+        return false;
     c.firstFrameDone_ = true;
     Guarded(c, [&] { c.OnFirstFrame(); });
     return true;
 }
 
-bool Lifecycle::FirstFrameDone(const Component& c) { return c.firstFrameDone_; }
+bool Lifecycle::FirstFrameDone(const Component& c) {
+    return c.firstFrameDone_;
+}
 
 void Lifecycle::RunFrame(Component& c) {
-    if (c.firstFrameDone_ && c.IsAlive() && c.IsActiveAndEnabled()) Guarded(c, [&] { c.OnFrame(); });
+    if (c.firstFrameDone_ && c.IsAlive() && c.IsActiveAndEnabled())
+        Guarded(c, [&] { c.OnFrame(); });
 }
 
 void Lifecycle::Destroy(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed_)
+        return;
     c.destroyed_ = true;
     if (c.enableNotified_) {
         c.enableNotified_ = false;
         Guarded(c, [&] { c.OnDisable(); });
     }
     StopRoutines(c);
-    if (c.created_) Guarded(c, [&] { c.OnDestroyStep(); });
+    if (c.created_)
+        Guarded(c, [&] { c.OnDestroyStep(); });
 }
 
 void Lifecycle::Pause(Component& c, bool paused) {
-    if (c.IsAlive() && c.created_ && c.IsActiveAndEnabled()) Guarded(c, [&] { c.OnPause(paused); });
+    if (c.IsAlive() && c.created_ && c.IsActiveAndEnabled())
+        Guarded(c, [&] { c.OnPause(paused); });
 }
 
 void Lifecycle::Focus(Component& c, bool focused) {
-    if (c.IsAlive() && c.created_ && c.IsActiveAndEnabled()) Guarded(c, [&] { c.OnFocus(focused); });
+    if (c.IsAlive() && c.created_ && c.IsActiveAndEnabled())
+        Guarded(c, [&] { c.OnFocus(focused); });
 }
 
-bool Lifecycle::IsCreated(const Component& c) { return c.created_; }
+bool Lifecycle::IsCreated(const Component& c) {
+    return c.created_;
+}
 
 bool Lifecycle::IsDestroyed(const Component& c) {
     return c.destroyed_;

@@ -1,6 +1,7 @@
 #pragma once
-// Runs a component's lifecycle hooks at their callback boundary: whatever a hook throws is reported through the
-// host and the caller goes on. Also keeps the component's lifecycle flags, so a hook never runs out of turn.
+// Runs a component's lifecycle hooks at their callback boundary: whatever a hook throws is reported through
+// the host and the caller goes on. Also keeps the component's lifecycle flags, so a hook never runs out of
+// turn.
 
 #include <cstddef>
 #include <vector>
@@ -11,7 +12,7 @@ class Component;
 class SceneObject;
 
 class Lifecycle {
-public:
+  public:
     // Creation step (once) and enable, for a component whose scene object is active in the hierarchy.
     static void Activate(Component& c);
     // Disable and stop its routines, for a component whose scene object stops being active.

@@ -9,8 +9,12 @@ namespace {
 std::atomic<int> nextId{1};
 }  // namespace
 
-Object::Object() : id_(nextId.fetch_add(1)), anchor_(std::make_shared<Anchor>()) { anchor_->object = this; }
+Object::Object() : id_(nextId.fetch_add(1)), anchor_(std::make_shared<Anchor>()) {
+    anchor_->object = this;
+}
 
-Object::~Object() { anchor_->object = nullptr; }
+Object::~Object() {
+    anchor_->object = nullptr;
+}
 
 }  // namespace engine

@@ -13,7 +13,7 @@ struct Anchor {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -31,7 +31,7 @@ public:
         alive_ = false;
     }
 
-private:
+  private:
     int id_;
     // The anchor's state, kept here too: the alive test runs for every object an activation walk visits, and
     // this spares it a trip to the anchor.

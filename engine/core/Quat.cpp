@@ -17,8 +17,10 @@ Quat Axis(float degrees, float ax, float ay, float az) {
 
 float Wrap(float degrees) {
     float d = std::fmod(degrees, 360.f);
-    if (d < 0) d += 360.f;
-    if (d >= 359.9999f) d = 0;
+    if (d < 0)
+        d += 360.f;
+    if (d >= 359.9999f)
+        d = 0;
     return d;
 }
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// Rotation as a unit quaternion. Euler angles are in degrees, applied z, then x, then y (the usual order for a
-// y-up world), so a rotation about z alone round-trips exactly.
+// Rotation as a unit quaternion. Euler angles are in degrees, applied z, then x, then y (the usual order for
+// a y-up world), so a rotation about z alone round-trips exactly.
 
 #include "engine/core/Vec3.h"
 

@@ -19,14 +19,13 @@ namespace engine {
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) : ptr_(object), anchor_(object ? object->GetAnchor() : nullptr) {}
     Ref(T& object) : Ref(&object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     // The alive test.
     explicit operator bool() const { return anchor_ && anchor_->object != nullptr; }
@@ -46,7 +45,7 @@ public:
         anchor_.reset();
     }
 
-private:
+  private:
     T& Checked() const {
         if (!*this) {
             throw NullReferenceError(std::string("the ") + (anchor_ ? "destroyed " : "empty ") +

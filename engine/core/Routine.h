@@ -6,11 +6,11 @@
 //   }
 //   RoutineHandle h = component.StartRoutine(Blink(0.5f));   // the first step runs at once
 //   co_await NextFrame{};          // resume in step 4 of the next frame
-//   co_await WaitSeconds{0.5f};    // resume once 0.5 s of scaled time has passed (never while the scale is 0)
-//   co_await OtherRoutine();       // run a nested routine to its end, then continue
-// A Routine does nothing until it is started; it is owned by the runtime's scheduler once started and ends when
-// it returns, throws (the error is logged), is stopped, or its component's scene object is deactivated or
-// destroyed. Main thread only.
+//   co_await WaitSeconds{0.5f};    // resume once 0.5 s of scaled time has passed (never while the scale is
+//   0) co_await OtherRoutine();       // run a nested routine to its end, then continue
+// A Routine does nothing until it is started; it is owned by the runtime's scheduler once started and ends
+// when it returns, throws (the error is logged), is stopped, or its component's scene object is deactivated
+// or destroyed. Main thread only.
 
 #include <coroutine>
 #include <exception>
@@ -29,13 +29,15 @@ struct RoutineState {
 };
 
 class Routine {
-public:
+  public:
     struct promise_type {
         RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         auto final_suspend() noexcept {
             struct Final {
@@ -46,7 +48,8 @@ public:
                         p.state->leaf = p.parent;
                         return p.parent;
                     }
-                    if (p.state) p.state->done = true;
+                    if (p.state)
+                        p.state->done = true;
                     return std::noop_coroutine();
                 }
                 void await_resume() noexcept {}
@@ -83,12 +86,14 @@ public:
         return handle_;
     }
     void await_resume() const {
-        if (handle_ && handle_.promise().error) std::rethrow_exception(handle_.promise().error);
+        if (handle_ && handle_.promise().error)
+            std::rethrow_exception(handle_.promise().error);
     }
 
-private:
+  private:
     void Reset() {
-        if (handle_) handle_.destroy();
+        if (handle_)
+            handle_.destroy();
         handle_ = {};
     }
     Handle handle_;

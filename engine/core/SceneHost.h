@@ -1,6 +1,6 @@
 #pragma once
-// What scene objects and components need from the runtime that owns them. The runtime implements it; core code
-// never includes the runtime itself.
+// What scene objects and components need from the runtime that owns them. The runtime implements it; core
+// code never includes the runtime itself.
 
 #include <exception>
 #include <string_view>
@@ -14,7 +14,7 @@ class SceneObject;
 class Object;
 
 class SceneHost {
-public:
+  public:
     virtual ~SceneHost() = default;
 
     virtual void ComponentAdded(Component& component) = 0;

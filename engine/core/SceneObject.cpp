@@ -104,17 +104,20 @@ void SceneObject::PropagateActivation(bool active) {
 }
 
 Component& SceneObject::Attach(std::unique_ptr<Component> component) {
-    if (destroyed_) throw NullReferenceError("a component was added to a destroyed scene object");
+    if (destroyed_)
+        throw NullReferenceError("a component was added to a destroyed scene object");
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
     host_.ComponentAdded(ref);
-    if (IsActiveInHierarchy()) Lifecycle::Activate(ref);
+    if (IsActiveInHierarchy())
+        Lifecycle::Activate(ref);
     return ref;
 }
 
 void SceneObject::DestroyNow() {
-    if (destroyed_) return;
+    if (destroyed_)
+        return;
     std::vector<SceneObject*> subtree;
     VisitSubtree(true, [&](const SceneObject& o) {
         subtree.push_back(const_cast<SceneObject*>(&o));
@@ -185,7 +188,8 @@ void SceneObject::DestroyComponentNow(Component& component) {
         return;
     auto it = std::find_if(components_.begin(), components_.end(),
                            [&](const auto& c) { return c.get() == &component; });
-    if (it == components_.end()) return;
+    if (it == components_.end())
+        return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
     owned->MarkDestroyedFromOwner();

@@ -1,7 +1,7 @@
 #pragma once
-// A scene object: a name, an active flag, a transform (its first component, always there) and components it owns.
-// The runtime owns every scene object (create them with Runtime::CreateSceneObject); the hierarchy lives in the
-// transforms. Active in the hierarchy means active itself with every ancestor active.
+// A scene object: a name, an active flag, a transform (its first component, always there) and components it
+// owns. The runtime owns every scene object (create them with Runtime::CreateSceneObject); the hierarchy
+// lives in the transforms. Active in the hierarchy means active itself with every ancestor active.
 
 #include <cstddef>
 #include <memory>
@@ -19,7 +19,7 @@ class Transform;
 class SceneHost;
 
 class SceneObject final : public Object {
-public:
+  public:
     SceneObject(SceneHost& host, std::string name);
     ~SceneObject() override;
 
@@ -40,8 +40,7 @@ public:
     void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
 
     template <class T, class... Args>
-        requires std::is_base_of_v<Component, T>
-    T& AddComponent(Args&&... args) {
+    requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
@@ -56,7 +55,8 @@ public:
         for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
             const auto& c = components_[i];
             if (c->IsAlive()) {
-                if (auto* t = dynamic_cast<T*>(c.get())) return t;
+                if (auto* t = dynamic_cast<T*>(c.get()))
+                    return t;
             }
         }
         return nullptr;
@@ -66,7 +66,8 @@ public:
         std::vector<T*> found;
         for (std::size_t i = FirstThatCanBe<T>(); i < components_.size(); ++i) {
             const auto& c = components_[i];
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive()) found.push_back(t);
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->IsAlive())
+                found.push_back(t);
         }
         return found;
     }
@@ -84,7 +85,8 @@ public:
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> found;
         VisitSubtree(includeInactive, [&](const SceneObject& o) {
-            for (T* t : o.GetComponents<T>()) found.push_back(t);
+            for (T* t : o.GetComponents<T>())
+                found.push_back(t);
             return true;
         });
         return found;
@@ -93,7 +95,8 @@ public:
     template <class T>
     T* GetComponentInParent() const {
         for (const SceneObject* o = this; o; o = o->ParentObject()) {
-            if (T* t = o->GetComponent<T>()) return t;
+            if (T* t = o->GetComponent<T>())
+                return t;
         }
         return nullptr;
     }
@@ -107,7 +110,7 @@ public:
     // The path from its root: "Root/Child/Leaf".
     std::string GetPath() const;
 
-private:
+  private:
     friend class Transform;
     // The first component is the transform, made as exactly a Transform: a search for a type the transform
     // cannot be skips it (and the cast that would fail on it).
@@ -149,13 +152,17 @@ namespace engine {
 
 template <class F>
 bool SceneObject::VisitSubtree(bool includeInactive, F&& visit) const {
-    if (!includeInactive && !IsActiveInHierarchy()) return true;
-    if (!visit(*this)) return false;
+    if (!includeInactive && !IsActiveInHierarchy())
+        return true;
+    if (!visit(*this))
+        return false;
     const Transform& t = GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i) {
         const SceneObject& child = t.GetChild(i)->GetSceneObject();
-        if (!includeInactive && !child.IsActiveSelf()) continue;
-        if (!child.VisitSubtree(includeInactive, visit)) return false;
+        if (!includeInactive && !child.IsActiveSelf())
+            continue;
+        if (!child.VisitSubtree(includeInactive, visit))
+            return false;
     }
     return true;
 }

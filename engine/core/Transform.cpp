@@ -8,29 +8,34 @@
 namespace engine {
 
 int Transform::GetSiblingIndex() const {
-    if (!parent_) return 0;
+    if (!parent_)
+        return 0;
     const auto& siblings = parent_->children_;
     return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
 }
 
 void Transform::SetSiblingIndex(int index) {
-    if (!parent_) return;
+    if (!parent_)
+        return;
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
-    if (index < 0 || index > static_cast<int>(siblings.size())) index = static_cast<int>(siblings.size());
+    if (index < 0 || index > static_cast<int>(siblings.size()))
+        index = static_cast<int>(siblings.size());
     siblings.insert(siblings.begin() + index, this);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parent_) {
-        if (t == &ancestor) return true;
+        if (t == &ancestor)
+            return true;
     }
     return false;
 }
 
 Transform& Transform::Root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -40,7 +45,8 @@ Transform* Transform::Find(std::string_view path) const {
         const auto slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
-        if (name.empty() || name == ".") continue;
+        if (name.empty() || name == ".")
+            continue;
         const Transform* next = nullptr;
         for (const Transform* child : current->children_) {
             if (child->GetSceneObject().GetName() == name) {
@@ -54,7 +60,8 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-    if (parent == parent_) return;
+    if (parent == parent_)
+        return;
     // A tree being destroyed is sealed: an object joining it would be left under freed memory.
     if (GetSceneObject().destroyed_ || (parent && parent->GetSceneObject().destroyed_)) {
         GetHost().ReportError("a destroyed scene object cannot be moved or take children");
@@ -114,13 +121,17 @@ void Transform::DetachForDestroy() {
     }
 }
 
-Vec3 Transform::GetPosition() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vec3 Transform::GetPosition() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quat Transform::GetRotation() const { return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_; }
+Quat Transform::GetRotation() const {
+    return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(Quat world) {
     localRotation_ = parent_ ? parent_->GetRotation().Inverse() * world : world;
@@ -145,7 +156,8 @@ void Transform::Reflect(FieldVisitor& v) {
     Vec3 euler = before;
     v.Field("localRotation", euler);
     // Only a visitor that changed the angles touches the rotation, so reading fields never drifts it.
-    if (!(euler == before)) localRotation_ = Quat::FromEuler(euler);
+    if (!(euler == before))
+        localRotation_ = Quat::FromEuler(euler);
     v.Field("localScale", localScale_);
 }
 

@@ -14,7 +14,7 @@
 namespace engine {
 
 class Transform : public Component {
-public:
+  public:
     Transform* GetParent() const { return parent_; }
     // Attaches under `parent` (nullptr: becomes a root). With worldPositionStays the world position, rotation
     // and scale are kept; otherwise the local values are kept. Attaching under its own subtree is refused.
@@ -52,7 +52,7 @@ public:
 
     void Reflect(FieldVisitor& v) override;
 
-private:
+  private:
     friend class SceneObject;
     // World position, rotation and lossy scale at once, computed as GetPosition, GetRotation and
     // GetLossyScale compute them, with one walk up the ancestors instead of one per value and level.

@@ -4,8 +4,10 @@ namespace engine {
 
 void TypeRegistry::Add(TypeInfo info) {
     if (byName_.contains(info.fullName)) {
-        // Registering the same type twice (two registration calls) is harmless; two types under one name is not.
-        if (byName_.at(info.fullName)->type == info.type) return;
+        // Registering the same type twice (two registration calls) is harmless; two types under one name is
+        // not.
+        if (byName_.at(info.fullName)->type == info.type)
+            return;
         throw DuplicateKeyError("two types are registered as '" + info.fullName + "'");
     }
     auto owned = std::make_unique<TypeInfo>(std::move(info));
@@ -25,7 +27,8 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
 }
 
 const std::string& TypeRegistry::NameOf(std::type_index type) const {
-    if (const TypeInfo* info = Find(type)) return info->fullName;
+    if (const TypeInfo* info = Find(type))
+        return info->fullName;
     throw MissingResourceError(std::string("the type ") + type.name() + " is not registered");
 }
 

@@ -30,7 +30,7 @@ struct TypeInfo {
 };
 
 class TypeRegistry {
-public:
+  public:
     template <class T>
     void RegisterComponent(std::string fullName) {
         Add(TypeInfo{std::move(fullName), typeid(T),

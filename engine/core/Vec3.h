@@ -26,7 +26,7 @@ struct Vec3 {
     Vec3 Divided(Vec3 o) const { return {Safe(x, o.x), Safe(y, o.y), Safe(z, o.z)}; }
     float Length() const { return std::sqrt(x * x + y * y + z * z); }
 
-private:
+  private:
     static float Safe(float a, float b) { return b == 0 ? 0 : a / b; }
 };
 

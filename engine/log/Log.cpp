@@ -24,7 +24,9 @@ void Log::RemoveSink(int id) {
 }
 
 std::string Log::Format(LogLevel level, std::string_view text) {
-    const char* tag = level == LogLevel::Info ? "[info] " : level == LogLevel::Warning ? "[warning] " : "[error] ";
+    const char* tag = level == LogLevel::Info      ? "[info] "
+                      : level == LogLevel::Warning ? "[warning] "
+                                                   : "[error] ";
     return tag + std::string(text);
 }
 

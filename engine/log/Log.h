@@ -16,7 +16,7 @@ namespace engine {
 enum class LogLevel { Info, Warning, Error };
 
 class Log {
-public:
+  public:
     using Sink = std::function<void(LogLevel, const std::string&)>;
 
     void Info(std::string_view text) { Write(LogLevel::Info, text); }
@@ -30,7 +30,7 @@ public:
     // "[info] TEXT" and the like: the player's console form.
     static std::string Format(LogLevel level, std::string_view text);
 
-private:
+  private:
     struct Entry {
         int id;
         Sink sink;

@@ -13,7 +13,6 @@
 
 namespace engine {
 
-
 class AudioDownloadDecoder {
   public:
     // Returns the decoded clip; throws (FormatError, say) when the bytes are not audio of that format.
@@ -22,7 +21,8 @@ class AudioDownloadDecoder {
 
     // Replaces the decoder; an empty one puts the media layer's back.
     static void Install(Decoder decoder);
-    // The clip for `bytes`. FormatError when the decoder made nothing; what the decoder throws passes through.
+    // The clip for `bytes`. FormatError when the decoder made nothing; what the decoder throws passes
+    // through.
     static std::unique_ptr<Asset> Decode(std::span<const std::uint8_t> bytes, AudioFormat format);
 };
 

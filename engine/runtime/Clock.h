@@ -8,7 +8,7 @@
 namespace engine {
 
 class Clock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
 
     TimePoint NowUtc() const;
@@ -25,7 +25,7 @@ public:
     }
     bool IsManual() const { return manual_.has_value(); }
 
-private:
+  private:
     std::optional<TimePoint> manual_;
     std::optional<std::chrono::seconds> offset_;
 };

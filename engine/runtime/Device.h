@@ -9,7 +9,8 @@ namespace engine {
 enum class Platform { LinuxDesktop, Android, IPhone, WindowsDesktop, MacDesktop };
 
 struct Device {
-    // The system language by its English name ("English", "Spanish", "Vietnamese", ...; "Unknown" if unmapped).
+    // The system language by its English name ("English", "Spanish", "Vietnamese", ...; "Unknown" if
+    // unmapped).
     std::string systemLanguage = "English";
     int screenWidth = 1080;
     int screenHeight = 1920;

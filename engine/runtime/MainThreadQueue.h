@@ -1,6 +1,6 @@
 #pragma once
-// Work posted from any thread to run on the main thread, in order, in step 5 of a frame. A task posted while the
-// queue drains runs in the next frame.
+// Work posted from any thread to run on the main thread, in order, in step 5 of a frame. A task posted while
+// the queue drains runs in the next frame.
 
 #include <functional>
 #include <mutex>
@@ -9,7 +9,7 @@
 namespace engine {
 
 class MainThreadQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     void Post(Task task) {
@@ -26,7 +26,7 @@ public:
         return tasks_.empty();
     }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::vector<Task> tasks_;
 };

@@ -15,10 +15,13 @@ namespace {
 constexpr double kTimeEpsilon = 1e-7;
 }  // namespace
 
-RoutineScheduler::~RoutineScheduler() { StopEverything(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopEverything();
+}
 
 RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
-    if (!routine) return {};
+    if (!routine)
+        return {};
     // A routine started from a destroy step (or through a stale reference) would outlive its owner.
     if (!owner.IsAlive() || Lifecycle::IsDestroyed(owner)) {
         host_.ReportError("a step routine could not be started because its component on '" + owner.GetName() +
@@ -42,7 +45,8 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     ++owner.routineCount_;
     Resume(ref);
     const RoutineHandle handle{ref.id};
-    if (ref.state.done || ref.stopped) Collect();
+    if (ref.state.done || ref.stopped)
+        Collect();
     return handle;
 }
 
@@ -52,7 +56,8 @@ void RoutineScheduler::Resume(Task& task) {
     task.state.leaf.resume();
     task.running = false;
     task.suspendFrame = time_.FrameCount();
-    if (task.state.wait == RoutineWait::Seconds) task.deadline = time_.ScaledTime() + task.state.seconds;
+    if (task.state.wait == RoutineWait::Seconds)
+        task.deadline = time_.ScaledTime() + task.state.seconds;
     if (task.state.done) {
         if (auto error = task.root.GetHandle().promise().error) {
             try {
@@ -65,7 +70,8 @@ void RoutineScheduler::Resume(Task& task) {
         }
     }
     // Stopped by its own step (it deactivated its object, say): its frame can go now that it has suspended.
-    if (task.stopped) task.root = Routine();
+    if (task.stopped)
+        task.root = Routine();
 }
 
 void RoutineScheduler::Uncount(Task& task) {
@@ -75,15 +81,18 @@ void RoutineScheduler::Uncount(Task& task) {
 }
 
 void RoutineScheduler::StopTask(Task& task) {
-    if (task.stopped) return;
+    if (task.stopped)
+        return;
     task.stopped = true;
     Uncount(task);
-    if (!task.running) task.root = Routine();
+    if (!task.running)
+        task.root = Routine();
 }
 
 void RoutineScheduler::Stop(RoutineHandle handle) {
     for (auto& task : tasks_) {
-        if (task->id == handle.id) StopTask(*task);
+        if (task->id == handle.id)
+            StopTask(*task);
     }
 }
 
@@ -91,12 +100,14 @@ void RoutineScheduler::StopAll(const Component& owner) {
     if (owner.routineCount_ == 0)
         return;
     for (auto& task : tasks_) {
-        if (task->ownerKey == &owner) StopTask(*task);
+        if (task->ownerKey == &owner)
+            StopTask(*task);
     }
 }
 
 void RoutineScheduler::StopEverything() {
-    for (auto& task : tasks_) StopTask(*task);
+    for (auto& task : tasks_)
+        StopTask(*task);
     Collect();
 }
 
@@ -104,13 +115,16 @@ void RoutineScheduler::Step() {
     const std::int64_t frame = time_.FrameCount();
     const double now = time_.ScaledTime();
     stepping_ = true;
-    // Tasks started during the step are appended; they ran their first step already and wait for a later frame.
+    // Tasks started during the step are appended; they ran their first step already and wait for a later
+    // frame.
     for (const RoutineWait pass : {RoutineWait::NextFrame, RoutineWait::Seconds}) {
         const std::size_t count = tasks_.size();
         for (std::size_t i = 0; i < count; ++i) {
             Task& task = *tasks_[i];
-            if (task.stopped || task.state.done || task.state.wait != pass || task.suspendFrame >= frame) continue;
-            if (pass == RoutineWait::Seconds && now + kTimeEpsilon < task.deadline) continue;
+            if (task.stopped || task.state.done || task.state.wait != pass || task.suspendFrame >= frame)
+                continue;
+            if (pass == RoutineWait::Seconds && now + kTimeEpsilon < task.deadline)
+                continue;
             if (!task.owner) {
                 StopTask(task);
                 continue;
@@ -123,7 +137,8 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Collect() {
-    if (stepping_) return;
+    if (stepping_)
+        return;
     std::erase_if(tasks_, [this](const std::unique_ptr<Task>& t) {
         if (t->running || !(t->stopped || t->state.done))
             return false;

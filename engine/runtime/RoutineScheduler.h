@@ -1,7 +1,7 @@
 #pragma once
-// Runs started step routines: the first step at once, later steps in step 4 of a frame (one-frame waits first,
-// then timed waits whose scaled time has run out). A routine is never resumed twice in one frame, nor in the
-// frame it suspended in.
+// Runs started step routines: the first step at once, later steps in step 4 of a frame (one-frame waits
+// first, then timed waits whose scaled time has run out). A routine is never resumed twice in one frame, nor
+// in the frame it suspended in.
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +17,7 @@ class SceneHost;
 class Time;
 
 class RoutineScheduler {
-public:
+  public:
     RoutineScheduler(SceneHost& host, const Time& time) : host_(host), time_(time) {}
     ~RoutineScheduler();
 
@@ -28,7 +28,7 @@ public:
     void Step();
     std::size_t Count() const { return tasks_.size(); }
 
-private:
+  private:
     struct Task {
         int id = 0;
         Ref<Component> owner;

@@ -21,7 +21,8 @@ Runtime* current = nullptr;
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw IoError("cannot read " + file.string());
+    if (!in)
+        throw IoError("cannot read " + file.string());
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
@@ -46,21 +47,26 @@ Runtime::~Runtime() {
     // Every scene object gets its destroy steps, as at the end of a scene.
     const auto roots = roots_;
     for (SceneObject* root : roots) {
-        if (root->IsAlive()) root->DestroyNow();
+        if (root->IsAlive())
+            root->DestroyNow();
     }
     routines_.StopEverything();
     buriedComponents_.clear();
     buriedObjects_.clear();
     objects_.clear();
-    if (current == this) current = previous_;
+    if (current == this)
+        current = previous_;
 }
 
 Runtime& Runtime::Current() {
-    if (!current) throw NullReferenceError("no runtime is running");
+    if (!current)
+        throw NullReferenceError("no runtime is running");
     return *current;
 }
 
-bool Runtime::HasCurrent() { return current != nullptr; }
+bool Runtime::HasCurrent() {
+    return current != nullptr;
+}
 
 void Runtime::RegisterEngineLoaders() {
     resources_.AddLoader(".template.json", [](const std::filesystem::path& file) {
@@ -77,13 +83,16 @@ void Runtime::RegisterEngineLoaders() {
         const TypeInfo* info = types_.Find(type);
         std::unique_ptr<Object> made = info && info->create ? info->create() : nullptr;
         auto* data = dynamic_cast<DataAsset*>(made.get());
-        if (!data) throw MissingResourceError(file.filename().string() + ": no data asset type '" + type + "'");
+        if (!data)
+            throw MissingResourceError(file.filename().string() + ": no data asset type '" + type + "'");
         made.release();
         std::unique_ptr<DataAsset> asset(data);
         if (doc.contains("fields")) {
-            JsonRecordReader reader(doc["fields"], [this](const nlohmann::json& value, RefSlot& slot, std::string_view) {
-                if (value.is_string() && slot.Kind() == RefKind::Asset) slot.Set(resources_.Load(value.get<std::string>()));
-            });
+            JsonRecordReader reader(doc["fields"],
+                                    [this](const nlohmann::json& value, RefSlot& slot, std::string_view) {
+                                        if (value.is_string() && slot.Kind() == RefKind::Asset)
+                                            slot.Set(resources_.Load(value.get<std::string>()));
+                                    });
             asset->Reflect(reader);
         }
         return asset;
@@ -101,12 +110,14 @@ SceneObject& Runtime::CreateSceneObject(std::string name, Transform* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject& ref = *object;
     objects_.emplace(&ref, std::move(object));
-    if (parent) ref.GetTransform().SetParent(parent, false);
+    if (parent)
+        ref.GetTransform().SetParent(parent, false);
     return ref;
 }
 
 void Runtime::DestroyNow(Object& object) {
-    if (!object.IsAlive()) return;
+    if (!object.IsAlive())
+        return;
     if (auto* sceneObject = dynamic_cast<SceneObject*>(&object)) {
         sceneObject->DestroyNow();
     } else if (auto* component = dynamic_cast<Component*>(&object)) {
@@ -120,20 +131,26 @@ void Runtime::DestroyNow(Object& object) {
     }
 }
 
-void Runtime::Destroy(Object& object) { pendingDestroy_.emplace_back(&object); }
+void Runtime::Destroy(Object& object) {
+    pendingDestroy_.emplace_back(&object);
+}
 
 void Runtime::KeepAcrossLoads(SceneObject& object) {
     // Only a root can be kept; a child goes with its root.
-    if (object.GetTransform().GetParent()) object.GetTransform().SetParent(nullptr, true);
+    if (object.GetTransform().GetParent())
+        object.GetTransform().SetParent(nullptr, true);
     object.SetKeptAcrossLoads(true);
 }
 
 SceneObject* Runtime::FindByPath(std::string_view path) const {
     const std::string_view first = path.substr(0, path.find('/'));
-    const std::string_view rest = first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
+    const std::string_view rest =
+        first.size() < path.size() ? path.substr(first.size() + 1) : std::string_view{};
     for (SceneObject* root : roots_) {
-        if (root->GetName() != first) continue;
-        if (Transform* t = root->GetTransform().Find(rest)) return &t->GetSceneObject();
+        if (root->GetName() != first)
+            continue;
+        if (Transform* t = root->GetTransform().Find(rest))
+            return &t->GetSceneObject();
     }
     return nullptr;
 }
@@ -155,10 +172,12 @@ SceneObject& Runtime::Clone(const SceneObject& original, Transform* parent) {
 void Runtime::LoadScene(std::string_view name) {
     const std::string path = "Scenes/" + std::string(name);
     const auto* scene = dynamic_cast<const Template*>(resources_.Load(path));
-    if (!scene || !scene->IsScene()) throw MissingResourceError("no scene '" + std::string(name) + "'");
+    if (!scene || !scene->IsScene())
+        throw MissingResourceError("no scene '" + std::string(name) + "'");
     const auto roots = roots_;
     for (SceneObject* root : roots) {
-        if (root->IsAlive() && !root->IsKeptAcrossLoads()) root->DestroyNow();
+        if (root->IsAlive() && !root->IsKeptAcrossLoads())
+            root->DestroyNow();
     }
     sceneName_ = std::string(name);
     TreeBuilder builder(*this);
@@ -166,7 +185,8 @@ void Runtime::LoadScene(std::string_view name) {
 }
 
 void Runtime::RunStartupHooks() {
-    for (auto& hook : startupHooks_) Guard([&] { hook(*this); });
+    for (auto& hook : startupHooks_)
+        Guard([&] { hook(*this); });
 }
 
 bool Runtime::Guard(const std::function<void()>& action) {
@@ -207,7 +227,8 @@ void Runtime::RunFirstFrameSteps() {
     while (!pendingFirstFrame_.empty()) {
         auto batch = std::exchange(pendingFirstFrame_, {});
         for (const auto& c : batch) {
-            if (c) Lifecycle::RunFirstFrame(*c);
+            if (c)
+                Lifecycle::RunFirstFrame(*c);
         }
     }
 }
@@ -215,19 +236,22 @@ void Runtime::RunFirstFrameSteps() {
 void Runtime::RunEveryFrameSteps() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i].Get()) Lifecycle::RunFrame(*c);
+        if (Component* c = components_[i].Get())
+            Lifecycle::RunFrame(*c);
     }
 }
 
 void Runtime::DrainMainThreadQueue() {
-    for (auto& task : mainThreadQueue_.Take()) Guard(task);
+    for (auto& task : mainThreadQueue_.Take())
+        Guard(task);
 }
 
 void Runtime::FlushDestruction() {
     while (!pendingDestroy_.empty()) {
         auto batch = std::exchange(pendingDestroy_, {});
         for (const auto& ref : batch) {
-            if (Object* object = ref.Get()) DestroyNow(*object);
+            if (Object* object = ref.Get())
+                DestroyNow(*object);
         }
     }
     // A frame run from a hook of an activation walk leaves the memory for a later frame: the walk still holds
@@ -247,7 +271,8 @@ template <class F>
 void Runtime::ForEachLiveComponent(F&& f) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i].Get()) f(*c);
+        if (Component* c = components_[i].Get())
+            f(*c);
     }
 }
 
@@ -259,10 +284,13 @@ void Runtime::NotifyFocus(bool focused) {
     ForEachLiveComponent([&](Component& c) { Lifecycle::Focus(c, focused); });
 }
 
-void Runtime::ComponentAdded(Component& component) { components_.emplace_back(&component); }
+void Runtime::ComponentAdded(Component& component) {
+    components_.emplace_back(&component);
+}
 
 void Runtime::ComponentEnabled(Component& component) {
-    if (!Lifecycle::FirstFrameDone(component)) pendingFirstFrame_.emplace_back(&component);
+    if (!Lifecycle::FirstFrameDone(component))
+        pendingFirstFrame_.emplace_back(&component);
 }
 
 void Runtime::RootChanged(SceneObject& object, bool isRoot) {
@@ -276,7 +304,8 @@ void Runtime::RootChanged(SceneObject& object, bool isRoot) {
 void Runtime::SceneObjectGone(SceneObject& object) {
     deadComponents_ += object.Components().size();
     auto it = objects_.find(&object);
-    if (it == objects_.end()) return;
+    if (it == objects_.end())
+        return;
     buriedObjects_.push_back(std::move(it->second));
     objects_.erase(it);
 }
@@ -284,16 +313,26 @@ void Runtime::SceneObjectGone(SceneObject& object) {
 RoutineHandle Runtime::StartRoutine(Component& owner, Routine routine) {
     return routines_.Start(owner, std::move(routine));
 }
-void Runtime::StopRoutine(RoutineHandle handle) { routines_.Stop(handle); }
-void Runtime::StopAllRoutines(Component& owner) { routines_.StopAll(owner); }
+void Runtime::StopRoutine(RoutineHandle handle) {
+    routines_.Stop(handle);
+}
+void Runtime::StopAllRoutines(Component& owner) {
+    routines_.StopAll(owner);
+}
 
-void Runtime::Bury(SceneObject* object) { buriedObjects_.emplace_back(object); }
+void Runtime::Bury(SceneObject* object) {
+    buriedObjects_.emplace_back(object);
+}
 void Runtime::Bury(Component* component) {
     ++deadComponents_;
     buriedComponents_.emplace_back(component);
 }
 
-void Runtime::ReportError(const std::exception& error) { log_.Error(DescribeError(error)); }
-void Runtime::ReportError(std::string_view message) { log_.Error(message); }
+void Runtime::ReportError(const std::exception& error) {
+    log_.Error(DescribeError(error));
+}
+void Runtime::ReportError(std::string_view message) {
+    log_.Error(message);
+}
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
-// The runtime: owns every scene object, runs frames, and holds the platform services (log, time, clock, random,
-// resources, preferences store, device, main-thread queue, step routines, type registry).
-// One runtime is current at a time (Runtime::Current()): the app's static services reach the platform through it.
+// The runtime: owns every scene object, runs frames, and holds the platform services (log, time, clock,
+// random, resources, preferences store, device, main-thread queue, step routines, type registry). One runtime
+// is current at a time (Runtime::Current()): the app's static services reach the platform through it.
 //
 // One frame, in this order:
 //   1 platform events (event sources: input, pause/focus, SDK events)   2 first-frame steps
@@ -45,7 +45,7 @@ struct RuntimeOptions {
 };
 
 class Runtime final : public SceneHost {
-public:
+  public:
     explicit Runtime(RuntimeOptions options = {});
     ~Runtime() override;
     Runtime(const Runtime&) = delete;
@@ -66,12 +66,13 @@ public:
     RoutineScheduler& Routines() { return routines_; }
     const RuntimeOptions& Options() const { return options_; }
 
-    // A service another layer attaches to this runtime (the media system): made as T(runtime) on first use and
-    // dropped with the runtime, after every scene object is gone.
+    // A service another layer attaches to this runtime (the media system): made as T(runtime) on first use
+    // and dropped with the runtime, after every scene object is gone.
     template <class T>
     T& GetService() {
         auto& slot = services_[typeid(T)];
-        if (!slot) slot = std::make_shared<T>(*this);
+        if (!slot)
+            slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
     }
 
@@ -88,16 +89,17 @@ public:
     T* FindFirst() const {
         const auto roots = roots_;
         for (SceneObject* root : roots) {
-            if (T* found = root->GetComponentInChildren<T>()) return found;
+            if (T* found = root->GetComponentInChildren<T>())
+                return found;
         }
         return nullptr;
     }
     // A scene object by its '/'-separated path from a root; nullptr when none.
     SceneObject* FindByPath(std::string_view path) const;
 
-    // Templates. Instantiate builds a new tree from a template under `parent` (its local values kept) and runs
-    // the lifecycle of its active part; Clone copies a live tree the same way (references inside the copy point
-    // into the copy; references outside are kept).
+    // Templates. Instantiate builds a new tree from a template under `parent` (its local values kept) and
+    // runs the lifecycle of its active part; Clone copies a live tree the same way (references inside the
+    // copy point into the copy; references outside are kept).
     SceneObject& Instantiate(const Template& tpl, Transform* parent = nullptr);
     SceneObject& Clone(const SceneObject& original, Transform* parent = nullptr);
     std::size_t InstantiationCount() const { return instantiations_; }
@@ -135,7 +137,7 @@ public:
     void ReportError(const std::exception& error) override;
     void ReportError(std::string_view message) override;
 
-private:
+  private:
     void RegisterEngineLoaders();
     void RunPlumbing(const std::vector<std::function<void()>>& list);
     void RunFirstFrameSteps();

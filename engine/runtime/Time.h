@@ -6,7 +6,7 @@
 namespace engine {
 
 class Time {
-public:
+  public:
     // Starts a new frame that lasts `seconds` of real time.
     void Advance(double seconds) {
         ++frameCount_;
@@ -24,7 +24,7 @@ public:
     float TimeScale() const { return timeScale_; }
     void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
 
-private:
+  private:
     std::int64_t frameCount_ = 0;
     double deltaTime_ = 0;
     double unscaledDeltaTime_ = 0;

@@ -52,7 +52,8 @@ TEST(UiCommandsPlayerTest, ScriptTapsAButtonThatShowsAPanelWithASound) {
             "> error: tap: no active object matches 'Title'; Canvas/Panel/Title is there but inactive "
             "(usage: tap PATH)",
             "> tapped Canvas/Start at (540, 560)", "> scene Ui, 7 objects",
-            "> [AdsManager] [active, kept] TSDK.Ads.AdsManager", "> Canvas [active] engine.Canvas, engine.RectLayout",
+            "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
+            "> Canvas [active] engine.Canvas, engine.RectLayout",
             ">   Start [active, visible, takes hits] engine.RectLayout, engine.Image (sprite none), "
             "engine.Button",
             ">   Panel [active]",
@@ -63,7 +64,8 @@ TEST(UiCommandsPlayerTest, ScriptTapsAButtonThatShowsAPanelWithASound) {
             // The ads manager's first frame: this test folder packages no ad settings.
             "[error] MissingResourceError: no configuration text 'Settings/ad_keys' is packaged",
             "> ran 30 frames: frame 30, time 0.5 s", "> scene Ui, 7 objects",
-            "> [AdsManager] [active, kept] TSDK.Ads.AdsManager", "> Canvas [active] engine.Canvas, engine.RectLayout",
+            "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
+            "> Canvas [active] engine.Canvas, engine.RectLayout",
             ">   Start [active, visible, takes hits] engine.RectLayout, engine.Image (sprite none), "
             "engine.Button",
             ">   Panel [active]",

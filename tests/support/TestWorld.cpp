@@ -1,9 +1,9 @@
 #include "TestWorld.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <unistd.h>
 
 #include "app/RegisterAllTypes.h"
 
@@ -12,7 +12,8 @@ std::atomic<int> counter{0};
 }
 
 std::filesystem::path TestWorld::SourceDir() {
-    if (const char* dir = std::getenv("CALLSIM_SOURCE_DIR")) return dir;
+    if (const char* dir = std::getenv("CALLSIM_SOURCE_DIR"))
+        return dir;
     return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
 }
 
@@ -35,7 +36,8 @@ engine::RuntimeOptions TestWorld::MakeOptions(TestWorldOptions& options, std::fi
 
 TestWorld::TestWorld(TestWorldOptions options)
     : rt(MakeOptions(options, dataDir)), ownsDataDir_(options.dataDir.empty() && !options.keepDataDir) {
-    rt.GetLog().AddSink([this](engine::LogLevel level, const std::string& text) { log.emplace_back(level, text); });
+    rt.GetLog().AddSink(
+        [this](engine::LogLevel level, const std::string& text) { log.emplace_back(level, text); });
     callsim::RegisterAllTypes(rt.Types());
     using namespace std::chrono;
     rt.GetClock().SetManual(system_clock::time_point(sys_days(year(2026) / 1 / 1)));
@@ -52,31 +54,36 @@ TestWorld::~TestWorld() {
 }
 
 void TestWorld::Frames(int count) {
-    for (int i = 0; i < count; ++i) rt.Frame();
+    for (int i = 0; i < count; ++i)
+        rt.Frame();
 }
 
 void TestWorld::Seconds(double seconds) {
     const double until = rt.GetTime().UnscaledTime() + seconds - 1e-9;
-    while (rt.GetTime().UnscaledTime() < until) rt.Frame();
+    while (rt.GetTime().UnscaledTime() < until)
+        rt.Frame();
 }
 
 std::vector<std::string> TestWorld::Lines(engine::LogLevel level) const {
     std::vector<std::string> lines;
     for (const auto& [l, text] : log) {
-        if (l == level) lines.push_back(text);
+        if (l == level)
+            lines.push_back(text);
     }
     return lines;
 }
 
 std::vector<std::string> TestWorld::AllLines() const {
     std::vector<std::string> lines;
-    for (const auto& [l, text] : log) lines.push_back(engine::Log::Format(l, text));
+    for (const auto& [l, text] : log)
+        lines.push_back(engine::Log::Format(l, text));
     return lines;
 }
 
 bool TestWorld::LogContains(const std::string& text) const {
     for (const auto& [l, line] : log) {
-        if (line.find(text) != std::string::npos) return true;
+        if (line.find(text) != std::string::npos)
+            return true;
     }
     return false;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // A fresh runtime per test: every type registered, a fixed frame time (1/60 s), a manual wall clock (set to
-// 2026-01-01 00:00:00 UTC, offset 0), a seeded random source, a captured debug log and a temporary data folder
-// (removed afterwards). Resources come from the repo's Resources/ unless a folder is given.
-// Usage:
+// 2026-01-01 00:00:00 UTC, offset 0), a seeded random source, a captured debug log and a temporary data
+// folder (removed afterwards). Resources come from the repo's Resources/ unless a folder is given. Usage:
 //   TestWorld world;
 //   auto& o = world.rt.CreateSceneObject("x");
 //   world.Frames(3);
@@ -22,7 +21,7 @@ struct TestWorldOptions {
 };
 
 class TestWorld {
-public:
+  public:
     explicit TestWorld(TestWorldOptions options = {});
     ~TestWorld();
 
@@ -46,7 +45,7 @@ public:
     std::vector<std::pair<engine::LogLevel, std::string>> log;
     engine::Runtime rt;
 
-private:
+  private:
     static engine::RuntimeOptions MakeOptions(TestWorldOptions& options, std::filesystem::path& dataDir);
     bool ownsDataDir_;
 };

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/assets/TextAsset.h"
-#include "engine/net/AudioDownloadDecoder.h"
-#include "support/LocalHttpServer.h"
 #include "engine/media/AudioClip.h"
+#include "engine/net/AudioDownloadDecoder.h"
 #include "engine/net/WebRequest.h"
+#include "support/LocalHttpServer.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -322,7 +322,9 @@ TEST(VyrLoadNetworkTest, AudioDownloadsDecodeThroughTheMediaLayer) {
     std::shared_ptr<engine::Asset> clip;
     VyrLoadNetwork::Instance()->StartDownloadAudioClip(
         server.Url("/beep.wav"), engine::AudioFormat::Wav,
-        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string>) { clip = std::move(content); });
+        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string>) {
+            clip = std::move(content);
+        });
     ASSERT_TRUE(FramesUntil(world, [&] { return clip != nullptr; }));
     const auto* audio = dynamic_cast<const engine::AudioClip*>(clip.get());
     ASSERT_NE(audio, nullptr);

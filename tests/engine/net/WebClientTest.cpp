@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/LocalHttpServer.h"
 #include "engine/net/WebRequest.h"
+#include "support/LocalHttpServer.h"
 
 namespace {
 

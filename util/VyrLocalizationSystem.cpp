@@ -1,6 +1,8 @@
 #include "util/VyrLocalizationSystem.h"
 
+#include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <unordered_map>
 
 #include "engine/assets/JsonRecordReader.h"
@@ -38,15 +40,25 @@ std::string VyrLocalizationSystem::Language() {
 
 namespace {
 
-// The record in `text`, or none when the text holds no value at all (empty, or JSON null).
-std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::string& text) {
+// The record in `text` (the file at `path`), or none when the text holds no value at all (empty, or JSON
+// null). A file that cannot be read is named in the error, so that the broken one can be found among the
+// languages.
+std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::string& path,
+                                                                    const std::string& text) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return std::nullopt;
-    const nlohmann::json doc = engine::JsonRecordReader::Parse(text);
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw engine::FormatError("the language file '" + path +
+                                  "' is not valid JSON (syntax error at byte " + std::to_string(e.byte) +
+                                  ")");
+    }
     if (doc.is_null())
         return std::nullopt;
     if (!doc.is_object())
-        throw engine::FormatError("the language text is not a JSON object");
+        throw engine::FormatError("the language file '" + path + "' is not a JSON object");
     VyrLocalizationSystem::VyrLocalLanguage record;
     engine::JsonRecordReader reader(doc);
     record.Reflect(reader);
@@ -64,7 +76,7 @@ std::string VyrLocalizationSystem::GetText(const std::string& key) {
     if (!state->localLanguage) {
         const std::string path = "language/" + Language();
         if (auto* file = rt.GetResources().Load<engine::TextAsset>(path)) {
-            state->localLanguage = ReadLanguage(file->GetText());
+            state->localLanguage = ReadLanguage(path, file->GetText());
             if (state->localLanguage) {
                 // The new table replaces the old one before it is filled, so a duplicate leaves the pairs
                 // read so far in place.

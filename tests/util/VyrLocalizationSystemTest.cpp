@@ -130,6 +130,27 @@ TEST(VyrLocalizationSystemTest, FilesThatCannotBeUsedLeaveKeysUnchanged) {
     }
 }
 
+// With several language files packaged, the error names the one that could not be read.
+TEST(VyrLocalizationSystemTest, AFileThatCannotBeReadIsNamedInTheError) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"items": [)",
+         "the language file 'language/Vietnam' is not valid JSON (syntax error at byte 12)"},
+        {R"(["Start"])", "the language file 'language/Vietnam' is not a JSON object"},
+    };
+    for (const auto& [text, message] : cases) {
+        LanguageFolder folder;
+        folder.Write("Vietnam", text);
+        TestWorld world(folder.Options());
+        world.rt.GetDevice().systemLanguage = "Vietnamese";
+        try {
+            VyrLocalizationSystem::GetText("Start");
+            ADD_FAILURE() << "no error for " << text;
+        } catch (const engine::FormatError& e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+    }
+}
+
 TEST(VyrLocalizationSystemTest, ADuplicateKeyFailsTheLoadingLabelAndKeepsThePairsBeforeIt) {
     LanguageFolder folder;
     folder.Write("Spanish", R"({"items": [

@@ -222,9 +222,9 @@ double MicrosSince(std::chrono::steady_clock::time_point start) {
 
 // Times each write on its own, since the tail (an fsync that waits on the disk) is what a frame would feel.
 template <class Store>
-void MeasureWrites(benchmark::State& state, Store& store, const fs::path& folder) {
+void MeasureWrites(benchmark::State& state, Store& store, const fs::path& folder, bool fill = true) {
     const int keys = static_cast<int>(state.range(0));
-    for (int i = 0; i < keys; ++i) {
+    for (int i = 0; fill && i < keys; ++i) {
         store.SetInt(KeyOf(i), i);
     }
     std::vector<double> micros;
@@ -253,6 +253,16 @@ void MeasureWrites(benchmark::State& state, Store& store, const fs::path& folder
     }
 }
 
+// The keys are written in an earlier session, as a player's store holds them from the runs before: the timed
+// writes are those of a session that has just opened the file, not of one that has already cycled its
+// write-ahead log many times over.
+void FillInAnEarlierSession(const fs::path& file, int keys, engine::Log& log) {
+    engine::PreferencesStore store(file, log);
+    for (int i = 0; i < keys; ++i) {
+        store.SetInt(KeyOf(i), i);
+    }
+}
+
 void BM_PreferencesStoreWrite(benchmark::State& state) {
     TempFolder folder;
     engine::Log log;
@@ -260,12 +270,13 @@ void BM_PreferencesStoreWrite(benchmark::State& state) {
     log.AddSink([&errors](engine::LogLevel level, const std::string&) {
         errors += level == engine::LogLevel::Error;
     });
+    FillInAnEarlierSession(folder.Path() / "preferences.db", static_cast<int>(state.range(0)), log);
     engine::PreferencesStore store(folder.Path() / "preferences.db", log);
     if (!store.IsPersistent()) {
         state.SkipWithError("the store could not open its file");
         return;
     }
-    MeasureWrites(state, store, folder.Path());
+    MeasureWrites(state, store, folder.Path(), false);
     if (errors != 0) {
         state.SkipWithError("a write failed");
     }
@@ -286,15 +297,15 @@ void BM_SideBySide(benchmark::State& state) {
     log.AddSink([&errors](engine::LogLevel level, const std::string&) {
         errors += level == engine::LogLevel::Error;
     });
+    const int keys = static_cast<int>(state.range(0));
+    FillInAnEarlierSession(folder.Path() / "preferences.db", keys, log);
     engine::PreferencesStore store(folder.Path() / "preferences.db", log);
     JsonFileStore baseline(folder.Path() / "preferences.json");
     if (!store.IsPersistent()) {
         state.SkipWithError("the store could not open its file");
         return;
     }
-    const int keys = static_cast<int>(state.range(0));
     for (int i = 0; i < keys; ++i) {
-        store.SetInt(KeyOf(i), i);
         baseline.SetInt(KeyOf(i), i);
     }
     std::vector<double> storeMicros;

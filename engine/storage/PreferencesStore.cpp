@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -32,6 +33,17 @@ constexpr const char* kCreateTable =
 
 // Long enough to ride out another store closing the file, short enough not to stall start-up.
 constexpr int kBusyTimeoutMs = 250;
+
+// The write-ahead log is folded into the file every this many pages, and is kept at least this long (plus
+// spare room for a write that spans several pages) with its blocks written once. A commit then overwrites
+// blocks the file system has already placed, so its one fdatasync flushes the data alone; a log that grows on
+// every commit also costs a journal commit for its new size each time. A checkpoint every 256 writes stays
+// out of the 99th percentile and keeps the log near 1 MiB.
+constexpr int kCheckpointPages = 256;
+constexpr int kSparePages = 32;
+// The log's own layout: a header, then one frame header before each page.
+constexpr sqlite3_int64 kWalHeaderBytes = 32;
+constexpr sqlite3_int64 kWalFrameHeaderBytes = 24;
 
 // Keys and paths go into one log line: control bytes are escaped and long keys shortened.
 std::string Printable(std::string_view text, size_t limit = 80) {
@@ -174,7 +186,11 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
     }
 }
 
-PreferencesStore::~PreferencesStore() = default;
+PreferencesStore::~PreferencesStore() {
+    if (db_) {
+        RetireWriteAhead();
+    }
+}
 
 std::string PreferencesStore::Open() {
     std::error_code ec;
@@ -234,7 +250,11 @@ std::string PreferencesStore::Open() {
     if (std::string reason = LoadEntries(); !reason.empty()) {
         return reason;
     }
-    return PrepareStatements();
+    if (std::string reason = PrepareStatements(); !reason.empty()) {
+        return reason;
+    }
+    PrepareWriteAhead();
+    return {};
 }
 
 std::string PreferencesStore::Validate() {
@@ -402,6 +422,72 @@ std::string PreferencesStore::PrepareStatements() {
         }
     }
     return {};
+}
+
+// SQLite's own handle on the log, so writes to it go through the same descriptor and locks as SQLite's; null
+// when the log is not open.
+sqlite3_file* PreferencesStore::WalFile() const {
+    sqlite3_file* wal = nullptr;
+    if (sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_JOURNAL_POINTER, &wal) != SQLITE_OK ||
+        wal == nullptr || wal->pMethods == nullptr) {
+        return nullptr;
+    }
+    return wal;
+}
+
+void PreferencesStore::PrepareWriteAhead() {
+    sqlite3* db = db_.get();
+    // Kept at its size across sessions rather than deleted at close and regrown block by block. No size
+    // limit: SQLite would otherwise cut it back after each checkpoint, and to nothing at close.
+    int persist = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    int pageSize = 0;
+    int rc = SQLITE_OK;
+    if (Exec(db, "PRAGMA journal_size_limit = -1") != SQLITE_OK ||
+        Exec(db, ("PRAGMA wal_autocheckpoint = " + std::to_string(kCheckpointPages)).c_str()) != SQLITE_OK ||
+        !QueryInt(db, "PRAGMA page_size", pageSize, rc) || pageSize <= 0) {
+        return;
+    }
+    sqlite3_file* wal = WalFile();
+    sqlite3_int64 size = 0;
+    if (wal == nullptr || wal->pMethods->xFileSize(wal, &size) != SQLITE_OK) {
+        return;
+    }
+    const sqlite3_int64 wanted =
+        kWalHeaderBytes + (kCheckpointPages + kSparePages) * (kWalFrameHeaderBytes + pageSize);
+    if (size >= wanted) {
+        return;
+    }
+    // Zeros only past the current end: SQLite reads no further than its last valid frame, and a frame of
+    // zeros is never valid. Written, not fallocated: ext4 marks fallocated blocks unwritten, and the first
+    // write into each would again need a journal commit. A failure leaves a log that grows as it is used.
+    static constexpr char kZeros[64 * 1024] = {};
+    for (sqlite3_int64 at = size; at < wanted;) {
+        const int chunk = static_cast<int>(std::min<sqlite3_int64>(sizeof kZeros, wanted - at));
+        if (wal->pMethods->xWrite(wal, kZeros, chunk, at) != SQLITE_OK) {
+            return;
+        }
+        at += chunk;
+    }
+    wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+}
+
+void PreferencesStore::RetireWriteAhead() {
+    // SQLite folds the log into the file at close either way; doing it here first tells whether it all went
+    // in. Only then is the log's header cleared: the log stays for the next session, but holds nothing a copy
+    // of the file alone would miss, and its old frames can never be replayed onto a file put in its place.
+    int logPages = -1;
+    int foldedPages = -1;
+    if (sqlite3_wal_checkpoint_v2(db_.get(), "main", SQLITE_CHECKPOINT_PASSIVE, &logPages, &foldedPages) !=
+            SQLITE_OK ||
+        logPages <= 0 || logPages != foldedPages) {
+        return;
+    }
+    sqlite3_file* wal = WalFile();
+    static constexpr char kNoHeader[kWalHeaderBytes] = {};
+    if (wal != nullptr && wal->pMethods->xWrite(wal, kNoHeader, sizeof kNoHeader, 0) == SQLITE_OK) {
+        wal->pMethods->xSync(wal, SQLITE_SYNC_NORMAL);
+    }
 }
 
 bool PreferencesStore::RunWrite(sqlite3_stmt* stmt, int bindRc, std::string_view what) {

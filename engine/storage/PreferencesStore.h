@@ -6,7 +6,10 @@
 //   int volume = prefs.GetInt("volume", 10);
 //
 // Durability: every Set/Delete is one SQLite transaction (WAL journal, synchronous=FULL), so once it returns
-// the change survives a killed process or a power loss.
+// the change survives a killed process or a power loss. The write-ahead log beside the file ("-wal") is
+// sized once and kept across sessions, so a commit overwrites blocks already on disk and costs one
+// fdatasync with no file-system journal commit; it is folded into the file every 256 writes and at close,
+// after which the file alone holds every value.
 //
 // Reads come from a cache loaded at open. A write that SQLite refuses (disk full, file removed, I/O error)
 // changes nothing: the key keeps its previous value in the cache and in the file, and one error line says so.
@@ -32,6 +35,7 @@
 #include "engine/log/Log.h"
 
 struct sqlite3;
+struct sqlite3_file;
 struct sqlite3_stmt;
 
 namespace engine {
@@ -78,6 +82,11 @@ class PreferencesStore {
     std::string Validate();
     std::string LoadEntries();
     std::string PrepareStatements();
+    // Sizes the write-ahead log once so commits overwrite it in place; at close, folds it into the file and
+    // empties it. Neither is needed for correctness, so a failure of either changes nothing else.
+    void PrepareWriteAhead();
+    void RetireWriteAhead();
+    sqlite3_file* WalFile() const;
 
     // Runs one prepared write (bound with result bindRc) in its own transaction; false, after one error line,
     // when it did not commit.

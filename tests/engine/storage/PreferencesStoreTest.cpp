@@ -466,15 +466,17 @@ TEST(PreferencesStore, AFailedWriteLogsOneErrorAndChangesNothing) {
     TempFolder folder;
     const fs::path file = folder.Path() / "prefs.db";
     CapturedLog log;
-    const std::string big(1 << 20, 'x');
+    // The limit sits above the write-ahead log's preallocated size, which a small write never passes.
+    constexpr rlim_t kLimit = 4u << 20;
+    const std::string big(2 * kLimit, 'x');
     {
         PreferencesStore store(file, log.log);
         store.SetString("name", "small");
         for (const auto& entry : fs::directory_iterator(folder.Path())) {
-            ASSERT_LT(entry.file_size(), 256u * 1024u) << entry.path();
+            ASSERT_LT(entry.file_size(), kLimit) << entry.path();
         }
         {
-            const FileSizeLimit limit(256 * 1024);
+            const FileSizeLimit limit(kLimit);
             store.SetString("name", big);
             ASSERT_EQ(log.lines.size(), 1u);
             store.SetString("new", big);

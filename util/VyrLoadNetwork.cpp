@@ -57,7 +57,8 @@ engine::Routine VyrLoadNetwork::GetTextContent(std::string url, TextCallback com
         co_return;
     }
     try {
-        complete(request->GetBody(), std::nullopt);
+        // Moved, not copied: a large body would otherwise cost a whole copy inside this frame.
+        complete(request->TakeBody(), std::nullopt);
     } catch (const std::exception& e) {
         complete(std::nullopt, std::string(e.what()));
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Error.h"
+#include "engine/net/AudioDecodeJob.h"
 #include "engine/runtime/Runtime.h"
 
 engine::Ref<VyrLoadNetwork> VyrLoadNetwork::instance;
@@ -74,9 +75,19 @@ engine::Routine VyrLoadNetwork::GetAudioClip(std::string url, engine::AudioForma
         complete(nullptr, request->GetError());
         co_return;
     }
+    // Decoded off the main thread, the routine waiting across frames as for the transfer: a long clip
+    // would otherwise hold up this frame for as long as decoding takes.
+    std::shared_ptr<engine::AudioDecodeJob> decode;
     try {
-        std::shared_ptr<engine::Asset> clip =
-            engine::AudioDownloadDecoder::Decode(request->GetBodyBytes(), type);
+        decode = engine::AudioDecodeJob::Start(request->TakeBody(), type);
+    } catch (const std::exception& e) {
+        complete(nullptr, std::string(e.what()));
+        co_return;
+    }
+    while (!decode->IsDone())
+        co_await engine::NextFrame{};
+    try {
+        std::shared_ptr<engine::Asset> clip = decode->Take();
         complete(std::move(clip), std::nullopt);
     } catch (const std::exception& e) {
         complete(nullptr, std::string(e.what()));

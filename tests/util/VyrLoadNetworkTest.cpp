@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -407,6 +409,62 @@ TEST(VyrLoadNetworkTest, NetworkFaultsEndInOneCallWithTheErrorText) {
     EXPECT_TRUE(decoder.bodies.empty());
     // The two stalled servers of each kind saw their connections closed.
     ASSERT_TRUE(RunUntil([] {}, [&] { return server.HungUp() == 4; }));
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST(VyrLoadNetworkTest, AudioIsDecodedWhileFramesGoOn) {
+    using namespace std::chrono_literals;
+    LocalHttpServer server({{"/stopped", Answer::Body("first")}, {"/kept", Answer::Body("second")}});
+    // The decoder holds until the test lets it go. Run inside a frame, it would hold that frame until its own
+    // time limit and then fail the download.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    engine::AudioDownloadDecoder::Install([gate](std::span<const std::uint8_t> bytes, engine::AudioFormat) {
+        std::unique_lock lock(gate->mutex);
+        ++gate->entered;
+        if (!gate->changed.wait_for(lock, 5s, [&] { return gate->open; }))
+            throw engine::FormatError("the decoder was never let go");
+        return std::make_unique<engine::TextAsset>(std::string(bytes.begin(), bytes.end()));
+    });
+    struct Restore {
+        ~Restore() { engine::AudioDownloadDecoder::Install(nullptr); }
+    } restore;
+
+    TestWorld world;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    std::vector<std::optional<std::string>> stopped;
+    std::vector<std::string> kept;
+    const auto stop = network.StartDownloadAudioClip(
+        server.Url("/stopped"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset>, std::optional<std::string> error) { stopped.push_back(error); });
+    network.StartDownloadAudioClip(
+        server.Url("/kept"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string> error) {
+            const auto* clip = dynamic_cast<const engine::TextAsset*>(content.get());
+            kept.push_back(clip ? clip->GetText() : "error: " + error.value_or(""));
+        });
+    ASSERT_TRUE(FramesUntil(world, [&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->entered == 2;
+    }));
+    // Both are decoding, and frames go on meanwhile; one is stopped in the middle.
+    world.Frames(3);
+    network.StopRoutine(stop);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(FramesUntil(world, [&] { return !kept.empty(); }));
+    world.Frames(5);
+    EXPECT_EQ(kept, std::vector<std::string>{"second"});
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
     EXPECT_TRUE(world.Errors().empty());
 }
 

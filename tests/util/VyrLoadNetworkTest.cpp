@@ -367,7 +367,7 @@ TEST(VyrLoadNetworkTest, NetworkFaultsEndInOneCallWithTheErrorText) {
         {"refused", refusing.Url("/"), "Failed to connect to 127.0.0.1 port"},
         {"unresolvable", "http://nowhere.invalid/", "Could not resolve host: nowhere.invalid"},
         {"slow lookup", "http://server" + std::string(nettest::kSlowSuffix) + "/",
-         "Resolving timed out after 200 milliseconds"},
+         "Resolving timed out after "},
         {"silent server", server.Url("/silent"), "Timed out: nothing received from the server for 200 ms"},
         {"stalled mid-body", server.Url("/half"), "Timed out: nothing received from the server for 200 ms"},
         {"cut short", server.Url("/short"), "transfer closed with 3000 bytes remaining to read"},

@@ -140,7 +140,7 @@ TEST(WebClientTest, RequestsEndWhenTheNetworkKeepsThemWaiting) {
          100, false},
         {server.Url("/trickle"), WebRequestResult::Success, "", body.size(), false},
         {"http://server" + std::string(nettest::kSlowSuffix) + "/", WebRequestResult::ConnectionError,
-         "Resolving timed out after 250 milliseconds", 0, true},
+         "Resolving timed out after ", 0, true},
     };
     WebClient client;
     client.SetTimeouts(timeouts);

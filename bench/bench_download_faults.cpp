@@ -1,9 +1,12 @@
 // Frames keep running while downloads fail or carry a lot: each case starts its downloads on the one
 // VyrLoadNetwork component and drives paced frames (60 a second) until every callback has come, timing every
-// frame. Reported per case: the longest frame (target: none over 16 ms), frames driven, how long the case
-// took, the growth of resident memory at its peak and whether each callback came once with what was
-// expected. Local server on 127.0.0.1; connect and idle time-outs 250 ms.
+// frame. Reported per case: the longest frame (target: none over 16 ms), the most CPU time the main thread
+// spent in one frame, frames driven, how long the case took, the growth of resident memory at its peak, and
+// whether each callback came once with what was expected (the case fails otherwise). Local server on
+// 127.0.0.1; connect and idle time-outs 250 ms. Usage: bench_download_faults [--benchmark_filter=Large]
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +49,12 @@ double MemoryMB(const std::string& key) {
         }
     }
     return 0;
+}
+
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void ResetPeak() {
@@ -100,6 +109,7 @@ void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std:
     const nettest::RefusingPort refusing;
     engine::WebClient::SetDefaultTimeouts({250ms, 250ms});
     double longestMs = 0;
+    double longestCpuMs = 0;
     double peakGrowthMB = 0;
     double frames = 0;
     bool allAsExpected = true;
@@ -156,9 +166,11 @@ void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std:
                     handles[i] = {};
                 }
             }
+            const double cpuBefore = ThreadCpuMs();
             rt.Frame();
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
             longestMs = std::max(longestMs, ms);
+            longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuBefore);
             ++frames;
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
@@ -179,6 +191,9 @@ void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std:
     }
     engine::WebClient::SetDefaultTimeouts({});
     state.counters["longest_frame_ms"] = longestMs;
+    // The main thread's own time in its longest frame: on a busy machine the wall time also holds the time
+    // the thread waited for a CPU.
+    state.counters["longest_frame_cpu_ms"] = longestCpuMs;
     state.counters["frames"] = frames / static_cast<double>(state.iterations());
     state.counters["peak_growth_MB"] = peakGrowthMB;
     state.counters["as_expected"] = allAsExpected ? 1 : 0;

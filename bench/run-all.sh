@@ -102,6 +102,7 @@ for b in rows("bench_download_faults"):
         print(f"  ERR  download, {name}:", b.get("error_message", "")[:200])
         continue
     show(f"download, {name}: longest frame", b["longest_frame_ms"], "ms", "<= 16 ms", b["longest_frame_ms"] <= 16)
-    print(f"       ({b['frames']:.0f} frames, peak memory growth {b['peak_growth_MB']:.1f} MB)")
+    print(f"       (main thread CPU {b['longest_frame_cpu_ms']:.3f} ms at most; {b['frames']:.0f} frames, "
+          f"peak memory growth {b['peak_growth_MB']:.1f} MB)")
 EOF
 echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

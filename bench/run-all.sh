@@ -96,5 +96,13 @@ for b in rows("bench_player_process"):
              b["real_time"] < 300)
     elif b["name"].startswith("BM_PeakMemoryWithVideo"):
         show("peak memory (VmHWM), 5 s with video", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+for b in rows("bench_download_faults"):
+    name = b["name"].split("/")[0].removeprefix("BM_")
+    if "error_occurred" in b:
+        print(f"  ERR  download, {name}:", b.get("error_message", "")[:200])
+        continue
+    show(f"download, {name}: longest frame", b["longest_frame_ms"], "ms", "<= 16 ms", b["longest_frame_ms"] <= 16)
+    print(f"       (main thread CPU {b['longest_frame_cpu_ms']:.3f} ms at most; {b['frames']:.0f} frames, "
+          f"peak memory growth {b['peak_growth_MB']:.1f} MB)")
 EOF
 echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"

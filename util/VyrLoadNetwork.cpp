@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Error.h"
+#include "engine/net/AudioDecodeJob.h"
 #include "engine/runtime/Runtime.h"
 
 engine::Ref<VyrLoadNetwork> VyrLoadNetwork::instance;
@@ -57,7 +58,8 @@ engine::Routine VyrLoadNetwork::GetTextContent(std::string url, TextCallback com
         co_return;
     }
     try {
-        complete(request->GetBody(), std::nullopt);
+        // Moved, not copied: a large body would otherwise cost a whole copy inside this frame.
+        complete(request->TakeBody(), std::nullopt);
     } catch (const std::exception& e) {
         complete(std::nullopt, std::string(e.what()));
     }
@@ -73,9 +75,19 @@ engine::Routine VyrLoadNetwork::GetAudioClip(std::string url, engine::AudioForma
         complete(nullptr, request->GetError());
         co_return;
     }
+    // Decoded off the main thread, the routine waiting across frames as for the transfer: a long clip
+    // would otherwise hold up this frame for as long as decoding takes.
+    std::shared_ptr<engine::AudioDecodeJob> decode;
     try {
-        std::shared_ptr<engine::Asset> clip =
-            engine::AudioDownloadDecoder::Decode(request->GetBodyBytes(), type);
+        decode = engine::AudioDecodeJob::Start(request->TakeBody(), type);
+    } catch (const std::exception& e) {
+        complete(nullptr, std::string(e.what()));
+        co_return;
+    }
+    while (!decode->IsDone())
+        co_await engine::NextFrame{};
+    try {
+        std::shared_ptr<engine::Asset> clip = decode->Take();
         complete(std::move(clip), std::nullopt);
     } catch (const std::exception& e) {
         complete(nullptr, std::string(e.what()));

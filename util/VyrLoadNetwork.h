@@ -4,7 +4,8 @@
 // the first Instance access and kept across scene loads. Each download is a step routine of it that owns its
 // web request; stopping the routine (by its handle) or destroying the component ends the download at once,
 // without a callback, and releases the request. The transfers move on in the component's every-frame step, so
-// no frame waits for the network (while the component is disabled they wait). Main thread only.
+// no frame waits for the network (while the component is disabled they wait), and downloaded audio is decoded
+// on a thread of its own (engine::AudioDecodeJob). Callbacks on the main thread only.
 // Usage:
 //   VyrLoadNetwork::Instance()->StartDownloadText(url, [](std::optional<std::string> content,
 //                                                         std::optional<std::string> error) { ... });

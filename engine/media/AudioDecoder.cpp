@@ -141,7 +141,10 @@ void AppendFrame(const AVFrame& frame, DecodedAudio& out) {
     const int channels = frame.ch_layout.nb_channels;
     if (channels != out.channels)
         throw FormatError("the channel count changes inside the stream");
-    out.samples.reserve(out.samples.size() + static_cast<std::size_t>(frame.nb_samples * channels));
+    // Grown geometrically: reserving just what each frame needs would copy the whole clip once per frame.
+    const std::size_t needed = out.samples.size() + static_cast<std::size_t>(frame.nb_samples * channels);
+    if (needed > out.samples.capacity())
+        out.samples.reserve(std::max(needed, 2 * out.samples.capacity()));
     for (int i = 0; i < frame.nb_samples; ++i) {
         for (int c = 0; c < channels; ++c)
             out.samples.push_back(SampleAt(frame, c, i));

@@ -1,5 +1,6 @@
 #include "engine/net/MultiHandle.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "engine/core/Error.h"
@@ -27,6 +28,14 @@ MultiHandle::MultiHandle() {
 
 MultiHandle::~MultiHandle() {
     curl_multi_cleanup(multi_);
+}
+
+void MultiHandle::Queued(WebRequest* request) {
+    queued_.push_back(request);
+}
+
+void MultiHandle::Dequeued(WebRequest* request) {
+    queued_.erase(std::remove(queued_.begin(), queued_.end(), request), queued_.end());
 }
 
 }  // namespace engine

@@ -1,10 +1,16 @@
 #pragma once
 // The libcurl multi handle behind a WebClient. The client and every request it made share it, so it is
-// cleaned up only after the last of them is gone, in whatever order they are released. Main thread only.
+// cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
+// requests are queued on it, for the time-outs libcurl cannot keep itself. Main thread only.
 
 #include <curl/curl.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace engine {
+
+class WebRequest;
 
 class MultiHandle {
   public:
@@ -16,8 +22,13 @@ class MultiHandle {
 
     CURLM* Get() const { return multi_; }
 
+    void Queued(WebRequest* request);
+    void Dequeued(WebRequest* request);
+    const std::vector<WebRequest*>& GetQueued() const { return queued_; }
+
   private:
     CURLM* multi_;
+    std::vector<WebRequest*> queued_;
 };
 
 }  // namespace engine

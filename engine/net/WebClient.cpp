@@ -1,21 +1,43 @@
 #include "engine/net/WebClient.h"
 
+#include <chrono>
+#include <vector>
+
 #include "engine/core/Error.h"
 #include "engine/net/MultiHandle.h"
 
 namespace engine {
 
-WebClient::WebClient() : multi_(std::make_shared<MultiHandle>()) {}
+namespace {
+WebTimeouts& ProcessDefault() {
+    static WebTimeouts timeouts;
+    return timeouts;
+}
+}  // namespace
+
+WebClient::WebClient() : multi_(std::make_shared<MultiHandle>()), timeouts_(ProcessDefault()) {}
 
 WebClient::~WebClient() = default;
 
 std::unique_ptr<WebRequest> WebClient::Get(std::string url) {
-    std::unique_ptr<WebRequest> request(new WebRequest(multi_, std::move(url)));
+    std::unique_ptr<WebRequest> request(new WebRequest(multi_, std::move(url), timeouts_));
     if (const CURLMcode code = curl_multi_add_handle(multi_->Get(), request->easy_); code != CURLM_OK) {
         throw IoError(std::string("the web request could not be queued: ") + curl_multi_strerror(code));
     }
-    request->queued_ = true;
+    request->Queued();
     return request;
+}
+
+std::size_t WebClient::QueuedCount() const {
+    return multi_->GetQueued().size();
+}
+
+void WebClient::SetDefaultTimeouts(WebTimeouts timeouts) {
+    ProcessDefault() = timeouts;
+}
+
+WebTimeouts WebClient::DefaultTimeouts() {
+    return ProcessDefault();
 }
 
 void WebClient::Poll() {
@@ -34,6 +56,15 @@ void WebClient::Poll() {
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
         reinterpret_cast<WebRequest*>(owner)->Finish(result);
     }
+    // After the transfers have taken in what was waiting, so a long frame alone never times a request out.
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<WebRequest*> silent;
+    for (WebRequest* request : multi_->GetQueued()) {
+        if (request->IdleTooLong(now))
+            silent.push_back(request);
+    }
+    for (WebRequest* request : silent)
+        request->GiveUp();
 }
 
 }  // namespace engine

@@ -2,16 +2,19 @@
 // Runs web requests side by side without ever waiting for the network: Get queues a transfer, and Poll,
 // called once per frame by whoever owns the client, moves every queued transfer on as far as it can go at
 // once and marks the finished ones done. Name resolution runs on libcurl's resolver threads, so no call here
-// blocks. A request may outlive its client (the transfer queue is shared), but nothing moves it on after
-// that. Main thread only. Usage:
+// blocks, not even when a lookup is given up. A request that waits on the network longer than its client's
+// time-outs ends as a connection error (see WebTimeouts). A request may outlive its client (the transfer
+// queue is shared), but nothing moves it on after that. Main thread only. Usage:
 //   WebClient client;
 //   auto request = client.Get("https://example.org/file.txt");
 //   for (;;) { client.Poll(); if (request->IsDone()) break; /* next frame */ }
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
 #include "engine/net/WebRequest.h"
+#include "engine/net/WebTimeouts.h"
 
 namespace engine {
 
@@ -19,7 +22,7 @@ class MultiHandle;
 
 class WebClient {
   public:
-    // IoError when libcurl cannot be set up.
+    // IoError when libcurl cannot be set up. The time-outs are the process default at this moment.
     WebClient();
     ~WebClient();
     WebClient(const WebClient&) = delete;
@@ -27,11 +30,22 @@ class WebClient {
 
     // A GET request for `url`, queued; the caller owns it, and releasing it early cancels the transfer.
     std::unique_ptr<WebRequest> Get(std::string url);
-    // Does all the work that is ready without waiting; requests whose transfer ended become done.
+    // Does all the work that is ready without waiting; requests whose transfer ended, or that waited on the
+    // network too long, become done.
     void Poll();
+    // Transfers queued on this client and not yet done or released.
+    std::size_t QueuedCount() const;
+
+    // For requests made from now on.
+    void SetTimeouts(WebTimeouts timeouts) { timeouts_ = timeouts; }
+    const WebTimeouts& GetTimeouts() const { return timeouts_; }
+    // The time-outs clients made from now on start with (a test shortens them, say).
+    static void SetDefaultTimeouts(WebTimeouts timeouts);
+    static WebTimeouts DefaultTimeouts();
 
   private:
     std::shared_ptr<MultiHandle> multi_;
+    WebTimeouts timeouts_;
 };
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // it exactly once, in its destructor, whether the transfer finished or is still running (a running transfer
 // is taken off its client's queue and its connection closed). Main thread only. Defaults: http and https only
 // (also across redirects), redirects followed up to 32, any content encoding libcurl can decode is accepted,
-// certificates verified, no time-out beyond libcurl's own. Usage:
+// certificates verified, the client's time-outs for connecting and for a silent server (see WebTimeouts), no
+// limit on the whole transfer. Usage:
 //   std::unique_ptr<WebRequest> request = client.Get(url);
 //   while (!request->IsDone()) co_await NextFrame{};   // client.Poll() runs once per frame elsewhere
 //   if (request->GetResult() == WebRequestResult::ConnectionError) Report(request->GetError());
@@ -11,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,11 +22,13 @@
 namespace engine {
 
 class MultiHandle;
+struct WebTimeouts;
 
 enum class WebRequestResult {
     InProgress,
     Success,
-    // No answer from the server: refused, unresolved, timed out, TLS failure, unsupported or malformed URL.
+    // No (whole) answer from the server: refused, unresolved, timed out, TLS failure, cut short, unsupported
+    // or malformed URL.
     ConnectionError,
     // The server answered with an HTTP error status (400 and up); the body is what it sent.
     ProtocolError,
@@ -48,6 +52,8 @@ class WebRequest {
     const std::string& GetError() const { return error_; }
     // The response body as received, byte for byte.
     const std::string& GetBody() const { return body_; }
+    // Moves the body out (the request's is empty afterwards), to hand a large one on without copying it.
+    std::string TakeBody() { return std::move(body_); }
     std::span<const std::uint8_t> GetBodyBytes() const {
         return {reinterpret_cast<const std::uint8_t*>(body_.data()), body_.size()};
     }
@@ -57,20 +63,37 @@ class WebRequest {
 
   private:
     friend class WebClient;
-    WebRequest(std::shared_ptr<MultiHandle> multi, std::string url);
+    using Clock = std::chrono::steady_clock;
+
+    WebRequest(std::shared_ptr<MultiHandle> multi, std::string url, const WebTimeouts& timeouts);
+    // Called by the client once the request is on the transfer queue.
+    void Queued();
     // Called by the client when libcurl reports the transfer done; takes it off the queue.
     void Finish(CURLcode code);
+    // Connected, and nothing came from the server for longer than the idle time-out, up to `now`.
+    bool IdleTooLong(Clock::time_point now) const;
+    // Ends a transfer that IdleTooLong found silent: off the queue (its connection closed), a connection
+    // error.
+    void GiveUp();
+    void Dequeue();
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t ReceiveHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static int Connected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
 
     std::shared_ptr<MultiHandle> multi_;
     CURL* easy_ = nullptr;
     bool queued_ = false;
     std::string url_;
     std::string body_;
+    bool sized_ = false;  // the body's room was set by the length the server announced
     std::string error_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     long responseCode_ = 0;
     WebRequestResult result_ = WebRequestResult::InProgress;
+    std::chrono::milliseconds idleLimit_;
+    // Set when a connection is made (each redirect makes its own) and whenever bytes arrive.
+    bool connected_ = false;
+    Clock::time_point lastHeard_{};
 };
 
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // Test helpers for web requests, over POSIX sockets on 127.0.0.1 with ephemeral ports:
 // - LocalHttpServer: a tiny HTTP/1.1 server answering fixed texts by path, each connection on its own thread.
-//   A stalled path holds its answer until Release(), noticing meanwhile whether the client hangs up. The
-//   server stops when destroyed, or by itself after a time limit so that a broken test cannot hang.
+//   A stalled path holds its answer (or, stalled mid-body, the rest of it) until Release(), noticing
+//   meanwhile whether the client hangs up; a cut-short path promises its whole body and closes after part of
+//   it. The server stops when destroyed, or by itself after a time limit so that a broken test cannot hang.
 // - RefusingPort: a port that is bound but not listening, so every connection to it is refused.
 // - RunUntil: repeats a step (a frame, a poll) until a condition holds or a wall-clock limit passes.
 // Usage:
@@ -16,6 +17,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -86,6 +88,14 @@ class LocalHttpServer {
         std::string body;
         std::string headers;  // extra header lines, each ending in "\r\n"
         bool stall = false;
+        // With stall or cutShort: the bytes of the body that go out before the stall or the close.
+        std::size_t sentFirst = 0;
+        bool cutShort = false;
+        // No Content-Length: the body ends when the connection closes.
+        bool noLength = false;
+        // The body goes out in this many pieces, `gap` apart.
+        int pieces = 1;
+        std::chrono::milliseconds gap{0};
 
         static Answer Body(std::string body, int status = 200) {
             Answer answer;
@@ -97,6 +107,31 @@ class LocalHttpServer {
         static Answer Stalled(std::string body) {
             Answer answer = Body(std::move(body));
             answer.stall = true;
+            return answer;
+        }
+        // The head and the first `sentFirst` bytes of the body go out; the rest is held back until Release().
+        static Answer StalledMidBody(std::string body, std::size_t sentFirst) {
+            Answer answer = Stalled(std::move(body));
+            answer.sentFirst = sentFirst;
+            return answer;
+        }
+        // Content-Length says the whole body; the connection closes after the first `sentFirst` bytes.
+        static Answer CutShort(std::string body, std::size_t sentFirst) {
+            Answer answer = Body(std::move(body));
+            answer.cutShort = true;
+            answer.sentFirst = sentFirst;
+            return answer;
+        }
+        // Slow but steady.
+        static Answer Trickled(std::string body, int pieces, std::chrono::milliseconds gap) {
+            Answer answer = Body(std::move(body));
+            answer.pieces = pieces;
+            answer.gap = gap;
+            return answer;
+        }
+        static Answer WithoutLength(std::string body) {
+            Answer answer = Body(std::move(body));
+            answer.noLength = true;
             return answer;
         }
         static Answer Redirect(const std::string& location) {
@@ -228,25 +263,50 @@ class LocalHttpServer {
             std::lock_guard lock(mutex_);
             ++received_[path];
         }
+        static const Answer notFound = Answer::Body("not found", 404);
         auto it = routes_.find(path);
-        const Answer answer = it != routes_.end() ? it->second : Answer::Body("not found", 404);
-        if (answer.stall && !Hold(fd)) {
-            ::close(fd);
-            return;
+        // By reference: a body may be large.
+        const Answer& answer = it != routes_.end() ? it->second : notFound;
+        std::string response =
+            "HTTP/1.1 " + std::to_string(answer.status) + " " + Reason(answer.status) + "\r\n";
+        if (!answer.noLength)
+            response += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+        response += "Connection: close\r\n" + answer.headers + "\r\n";
+        const std::string_view body(answer.body);
+        const std::size_t first = std::min(answer.sentFirst, body.size());
+        bool open = true;
+        if (answer.stall) {
+            if (first > 0)
+                open = Send(fd, response) && Send(fd, body.substr(0, first));
+            open = open && Hold(fd);
+            if (open)
+                open = (first > 0 || Send(fd, response)) && Send(fd, body.substr(first));
+        } else if (answer.cutShort) {
+            open = Send(fd, response) && Send(fd, body.substr(0, first));
+        } else {
+            open = Send(fd, response);
+            const std::size_t piece = body.size() / static_cast<std::size_t>(std::max(answer.pieces, 1)) + 1;
+            for (std::size_t at = 0; open && at < body.size(); at += piece) {
+                if (at > 0)
+                    std::this_thread::sleep_for(answer.gap);
+                open = Send(fd, body.substr(at, piece));
+            }
         }
-        const std::string response = "HTTP/1.1 " + std::to_string(answer.status) + " " +
-                                     Reason(answer.status) +
-                                     "\r\nContent-Length: " + std::to_string(answer.body.size()) +
-                                     "\r\nConnection: close\r\n" + answer.headers + "\r\n" + answer.body;
+        if (open)
+            ::shutdown(fd, SHUT_WR);
+        ::close(fd);
+    }
+
+    // False when the client went away.
+    static bool Send(int fd, std::string_view data) {
         std::size_t sent = 0;
-        while (sent < response.size()) {
-            const ssize_t n = ::send(fd, response.data() + sent, response.size() - sent, MSG_NOSIGNAL);
+        while (sent < data.size()) {
+            const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
             if (n <= 0)
-                break;
+                return false;
             sent += static_cast<std::size_t>(n);
         }
-        ::shutdown(fd, SHUT_WR);
-        ::close(fd);
+        return true;
     }
 
     static std::string Reason(int status) {

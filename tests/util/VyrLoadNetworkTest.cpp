@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,7 +18,9 @@
 #include "engine/net/AudioDownloadDecoder.h"
 #include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
+#include "support/SlowLookup.h"
 #include "support/TestWorld.h"
+#include "support/WavBytes.h"
 
 namespace {
 
@@ -330,6 +335,178 @@ TEST(VyrLoadNetworkTest, AudioDownloadsDecodeThroughTheMediaLayer) {
     ASSERT_NE(audio, nullptr);
     EXPECT_GT(audio->GetLength(), 0.0);
     EXPECT_EQ(WebRequest::LiveCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Short time-outs for the downloads of one test, so that waiting them out is quick.
+struct ShortTimeouts {
+    const engine::WebTimeouts before = engine::WebClient::DefaultTimeouts();
+    explicit ShortTimeouts(engine::WebTimeouts timeouts) { engine::WebClient::SetDefaultTimeouts(timeouts); }
+    ~ShortTimeouts() { engine::WebClient::SetDefaultTimeouts(before); }
+};
+
+TEST(VyrLoadNetworkTest, NetworkFaultsEndInOneCallWithTheErrorText) {
+    using namespace std::chrono_literals;
+    const std::string body(4000, 'x');
+    LocalHttpServer server({
+        {"/silent", Answer::Stalled("never sent")},
+        {"/half", Answer::StalledMidBody(body, 1000)},
+        {"/short", Answer::CutShort(body, 1000)},
+    });
+    const RefusingPort refusing;
+    const ShortTimeouts timeouts({200ms, 200ms});
+    struct Case {
+        const char* name;
+        std::string url;
+        std::string error;  // the start of the callback's error text
+    };
+    const Case cases[] = {
+        {"refused", refusing.Url("/"), "Failed to connect to 127.0.0.1 port"},
+        {"unresolvable", "http://nowhere.invalid/", "Could not resolve host: nowhere.invalid"},
+        {"slow lookup", "http://server" + std::string(nettest::kSlowSuffix) + "/",
+         "Resolving timed out after "},
+        {"silent server", server.Url("/silent"), "Timed out: nothing received from the server for 200 ms"},
+        {"stalled mid-body", server.Url("/half"), "Timed out: nothing received from the server for 200 ms"},
+        {"cut short", server.Url("/short"), "transfer closed with 3000 bytes remaining to read"},
+    };
+    TestWorld world;
+    FakeDecoder decoder;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    // Every fault at once, as text and as audio: each download has its own request and its own end.
+    struct AudioCall {
+        std::shared_ptr<engine::Asset> content;
+        std::optional<std::string> error;
+    };
+    std::vector<TextCalls> texts(std::size(cases));
+    std::vector<std::vector<AudioCall>> audios(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        network.StartDownloadText(cases[i].url, texts[i].Callback());
+        network.StartDownloadAudioClip(
+            cases[i].url, engine::AudioFormat::Wav,
+            [&calls = audios[i]](std::shared_ptr<engine::Asset> content, std::optional<std::string> error) {
+                calls.push_back({std::move(content), std::move(error)});
+            });
+    }
+    EXPECT_EQ(WebRequest::LiveCount(), 2 * std::size(cases));
+    ASSERT_TRUE(FramesUntil(world, [&] { return WebRequest::LiveCount() == 0; }));
+    world.Frames(3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(texts[i].calls.size(), 1u);
+        EXPECT_EQ(texts[i].calls[0].content, std::nullopt);
+        ASSERT_TRUE(texts[i].calls[0].error.has_value());
+        EXPECT_EQ(texts[i].calls[0].error->substr(0, c.error.size()), c.error) << *texts[i].calls[0].error;
+        ASSERT_EQ(audios[i].size(), 1u);
+        EXPECT_EQ(audios[i][0].content, nullptr);
+        ASSERT_TRUE(audios[i][0].error.has_value());
+        EXPECT_EQ(audios[i][0].error->substr(0, c.error.size()), c.error) << *audios[i][0].error;
+    }
+    // A partial body never reaches the decoder as if it were the sound.
+    EXPECT_TRUE(decoder.bodies.empty());
+    // The two stalled servers of each kind saw their connections closed.
+    ASSERT_TRUE(RunUntil([] {}, [&] { return server.HungUp() == 4; }));
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST(VyrLoadNetworkTest, AudioIsDecodedWhileFramesGoOn) {
+    using namespace std::chrono_literals;
+    LocalHttpServer server({{"/stopped", Answer::Body("first")}, {"/kept", Answer::Body("second")}});
+    // The decoder holds until the test lets it go. Run inside a frame, it would hold that frame until its own
+    // time limit and then fail the download.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        int entered = 0;
+        bool open = false;
+    };
+    const auto gate = std::make_shared<Gate>();
+    engine::AudioDownloadDecoder::Install([gate](std::span<const std::uint8_t> bytes, engine::AudioFormat) {
+        std::unique_lock lock(gate->mutex);
+        ++gate->entered;
+        if (!gate->changed.wait_for(lock, 5s, [&] { return gate->open; }))
+            throw engine::FormatError("the decoder was never let go");
+        return std::make_unique<engine::TextAsset>(std::string(bytes.begin(), bytes.end()));
+    });
+    struct Restore {
+        ~Restore() { engine::AudioDownloadDecoder::Install(nullptr); }
+    } restore;
+
+    TestWorld world;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    std::vector<std::optional<std::string>> stopped;
+    std::vector<std::string> kept;
+    const auto stop = network.StartDownloadAudioClip(
+        server.Url("/stopped"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset>, std::optional<std::string> error) { stopped.push_back(error); });
+    network.StartDownloadAudioClip(
+        server.Url("/kept"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string> error) {
+            const auto* clip = dynamic_cast<const engine::TextAsset*>(content.get());
+            kept.push_back(clip ? clip->GetText() : "error: " + error.value_or(""));
+        });
+    ASSERT_TRUE(FramesUntil(world, [&] {
+        std::lock_guard lock(gate->mutex);
+        return gate->entered == 2;
+    }));
+    // Both are decoding, and frames go on meanwhile; one is stopped in the middle.
+    world.Frames(3);
+    network.StopRoutine(stop);
+    {
+        std::lock_guard lock(gate->mutex);
+        gate->open = true;
+    }
+    gate->changed.notify_all();
+    ASSERT_TRUE(FramesUntil(world, [&] { return !kept.empty(); }));
+    world.Frames(5);
+    EXPECT_EQ(kept, std::vector<std::string>{"second"});
+    EXPECT_TRUE(stopped.empty());
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+TEST(VyrLoadNetworkTest, LargeBodiesArriveWhole) {
+    // Big enough to take many frames and several buffer growths; with and without a length to go by.
+    std::string text(24 << 20, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    const std::string wav = nettest::WavBytes(180.0);  // about 16 MB
+    LocalHttpServer server({
+        {"/text", Answer::Body(text)},
+        {"/text-unsized", Answer::WithoutLength(text)},
+        {"/clip.wav", Answer::Body(wav)},
+    });
+    TestWorld world;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    TextCalls sized;
+    TextCalls unsized;
+    std::vector<std::shared_ptr<engine::Asset>> clips;
+    std::vector<std::optional<std::string>> clipErrors;
+    network.StartDownloadText(server.Url("/text"), sized.Callback());
+    network.StartDownloadText(server.Url("/text-unsized"), unsized.Callback());
+    network.StartDownloadAudioClip(
+        server.Url("/clip.wav"), engine::AudioFormat::Wav,
+        [&](std::shared_ptr<engine::Asset> content, std::optional<std::string> error) {
+            clips.push_back(std::move(content));
+            clipErrors.push_back(std::move(error));
+        });
+    ASSERT_TRUE(FramesUntil(world, [&] { return WebRequest::LiveCount() == 0; }));
+    world.Frames(3);
+    for (const TextCalls* calls : {&sized, &unsized}) {
+        ASSERT_EQ(calls->calls.size(), 1u);
+        EXPECT_EQ(calls->calls[0].error, std::nullopt);
+        ASSERT_TRUE(calls->calls[0].content.has_value());
+        EXPECT_TRUE(*calls->calls[0].content == text) << calls->calls[0].content->size();
+    }
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clipErrors[0], std::nullopt);
+    const auto* audio = dynamic_cast<const engine::AudioClip*>(clips[0].get());
+    ASSERT_NE(audio, nullptr);
+    EXPECT_NEAR(audio->GetLength(), 180.0, 0.01);
+    EXPECT_TRUE(world.Errors().empty());
 }
 
 }  // namespace

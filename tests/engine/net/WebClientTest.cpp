@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
+#include "support/SlowLookup.h"
 
 namespace {
 
@@ -76,6 +78,8 @@ TEST(WebClientTest, FailuresToReachAServerAreConnectionErrors) {
         "ftp://127.0.0.1/file",
         "not a url at all",
         "",
+        // Reserved never to resolve; the machine's resolver answers at once.
+        "http://nowhere.invalid/",
     };
     WebClient client;
     for (const auto& url : cases) {
@@ -95,6 +99,95 @@ TEST(WebClientTest, RefusedConnectionNamesTheCause) {
     const auto request = client.Get(refusing.Url("/"));
     ASSERT_TRUE(Finish(client, *request));
     EXPECT_NE(request->GetError().find("onnect"), std::string::npos) << request->GetError();
+}
+
+TEST(WebClientTest, NameLookupsRunOffTheCallingThread) {
+    // Without this a lookup would run inside Poll and hold up the frame for as long as the resolver takes.
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    EXPECT_TRUE(info->features & CURL_VERSION_ASYNCHDNS) << info->version;
+
+    WebClient client;
+    const auto request = client.Get("http://nowhere.invalid/");
+    ASSERT_TRUE(Finish(client, *request));
+    EXPECT_EQ(request->GetResult(), WebRequestResult::ConnectionError);
+    EXPECT_EQ(request->GetError(), "Could not resolve host: nowhere.invalid");
+}
+
+TEST(WebClientTest, RequestsEndWhenTheNetworkKeepsThemWaiting) {
+    using namespace std::chrono_literals;
+    const std::string body(1000, 'x');
+    LocalHttpServer server({
+        {"/silent", Answer::Stalled("never sent")},
+        {"/half", Answer::StalledMidBody(body, 100)},
+        {"/short", Answer::CutShort(body, 100)},
+        // Longer in all than the idle time-out, but never silent that long.
+        {"/trickle", Answer::Trickled(body, 6, 80ms)},
+    });
+    const engine::WebTimeouts timeouts{250ms, 250ms};
+    struct Case {
+        std::string url;
+        WebRequestResult result;
+        std::string error;  // the start of it
+        std::size_t bodySize;
+        bool waitsOutTheTimeout;
+    };
+    const Case cases[] = {
+        {server.Url("/silent"), WebRequestResult::ConnectionError,
+         "Timed out: nothing received from the server for 250 ms", 0, true},
+        {server.Url("/half"), WebRequestResult::ConnectionError,
+         "Timed out: nothing received from the server for 250 ms", 100, true},
+        {server.Url("/short"), WebRequestResult::ConnectionError, "transfer closed with 900 bytes remaining",
+         100, false},
+        {server.Url("/trickle"), WebRequestResult::Success, "", body.size(), false},
+        {"http://server" + std::string(nettest::kSlowSuffix) + "/", WebRequestResult::ConnectionError,
+         "Resolving timed out after ", 0, true},
+    };
+    WebClient client;
+    client.SetTimeouts(timeouts);
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::unique_ptr<WebRequest>> requests;
+    for (const auto& c : cases)
+        requests.push_back(client.Get(c.url));
+    EXPECT_EQ(client.QueuedCount(), std::size(cases));
+    std::vector<std::chrono::steady_clock::duration> took(std::size(cases));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            client.Poll();
+            for (std::size_t i = 0; i < requests.size(); ++i) {
+                if (requests[i]->IsDone() && took[i] == took[i].zero())
+                    took[i] = std::chrono::steady_clock::now() - start;
+            }
+        },
+        [&] { return client.QueuedCount() == 0; }));
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.url);
+        ASSERT_TRUE(requests[i]->IsDone());
+        EXPECT_EQ(requests[i]->GetResult(), c.result);
+        EXPECT_EQ(requests[i]->GetError().substr(0, c.error.size()), c.error) << requests[i]->GetError();
+        EXPECT_EQ(requests[i]->GetBody().size(), c.bodySize);
+        // Given up on time, not before (libcurl's own timers may round down to the millisecond).
+        if (c.waitsOutTheTimeout) {
+            EXPECT_GE(took[i], timeouts.idle - 5ms);
+        }
+    }
+    // Both waiting connections were closed by the client, not left open.
+    ASSERT_TRUE(RunUntil([] {}, [&] { return server.HungUp() == 2; }));
+    requests.clear();
+    EXPECT_EQ(WebRequest::LiveCount(), 0u);
+}
+
+TEST(WebClientTest, ClientsStartWithTheProcessTimeouts) {
+    using namespace std::chrono_literals;
+    const engine::WebTimeouts before = WebClient::DefaultTimeouts();
+    EXPECT_EQ(before.connect, 30s);
+    EXPECT_EQ(before.idle, 30s);
+    WebClient::SetDefaultTimeouts({1s, 2s});
+    WebClient shortened;
+    WebClient::SetDefaultTimeouts(before);
+    EXPECT_EQ(shortened.GetTimeouts().connect, 1s);
+    EXPECT_EQ(shortened.GetTimeouts().idle, 2s);
+    EXPECT_EQ(WebClient().GetTimeouts().idle, 30s);
 }
 
 TEST(WebClientTest, PollNeverWaitsForAStalledServer) {
@@ -127,6 +220,7 @@ TEST(WebClientTest, ReleasingARequestEndsItsTransferOnce) {
         // Released mid-transfer: off the queue, connection closed, and the client goes on without it.
         running.reset();
         EXPECT_EQ(WebRequest::LiveCount(), before + 1);
+        EXPECT_EQ(client.QueuedCount(), 0u);
         ASSERT_TRUE(RunUntil([&] { client.Poll(); }, [&] { return server.HungUp() == 1; }));
         finished.reset();
         EXPECT_EQ(WebRequest::LiveCount(), before);
@@ -134,11 +228,13 @@ TEST(WebClientTest, ReleasingARequestEndsItsTransferOnce) {
         // A request may outlive the client that made it.
         auto orphan = client.Get(server.Url("/slow"));
         EXPECT_EQ(WebRequest::LiveCount(), before + 1);
+        EXPECT_EQ(client.QueuedCount(), 1u);
         {
             WebClient other;
             orphan = other.Get(server.Url("/text"));
         }
         EXPECT_FALSE(orphan->IsDone());
+        EXPECT_EQ(client.QueuedCount(), 0u);
         orphan.reset();
     }
     EXPECT_EQ(WebRequest::LiveCount(), before);

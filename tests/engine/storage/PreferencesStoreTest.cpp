@@ -29,6 +29,8 @@
 #include <variant>
 #include <vector>
 
+#include "support/RunUnprivileged.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -268,8 +270,12 @@ struct RefusalCase {
     // Puts something at `file` that the store must refuse.
     std::function<void(const fs::path& file)> setup;
     std::string reason;
-    // Applied after the snapshot; cases that rely on permissions are skipped for root, which ignores them.
+    // Applied to the file and to its folder after the snapshot. With either, the store runs as an
+    // unprivileged user, as root ignores them.
     fs::perms mode = fs::perms::none;
+    fs::perms folderMode = fs::perms::none;
+    // A valid store that may not be written: its values are used, in memory only.
+    bool keepsValues = false;
 };
 
 void WriteStore(const fs::path& file) {
@@ -307,7 +313,13 @@ const RefusalCase kRefusalCases[] = {
      "folder"},
     {"NoReadPermission", [](const fs::path& file) { WriteStore(file); }, "cannot be opened",
      fs::perms::owner_write},
-    {"ReadOnly", [](const fs::path& file) { WriteStore(file); }, "read-only", fs::perms::owner_read},
+    {"ReadOnly", [](const fs::path& file) { WriteStore(file); }, "cannot be written (the file is read-only)",
+     fs::perms::owner_read, fs::perms::none, true},
+    {"ReadOnlyFolder", [](const fs::path& file) { WriteStore(file); },
+     "cannot be written (its folder is read-only)", fs::perms::none,
+     fs::perms::owner_read | fs::perms::owner_exec, true},
+    {"EmptyFileInAReadOnlyFolder", [](const fs::path& file) { WriteBytes(file, ""); }, "cannot be set up",
+     fs::perms::none, fs::perms::owner_read | fs::perms::owner_exec},
     {"ForeignDatabase",
      [](const fs::path& file) {
          ExecRaw(file,
@@ -346,38 +358,94 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// What a store opened on a prepared file showed and did, in a form that crosses from a child process.
+struct RefusalOutcome {
+    bool persistent = true;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    bool savedValueKept = false;
+    bool writesWork = false;
+    size_t linesAfterWrites = 0;
+
+    std::string Encode() const {
+        std::string out = std::to_string(persistent) + std::to_string(savedValueKept) +
+                          std::to_string(writesWork) + std::to_string(linesAfterWrites) + "\n";
+        for (const auto& [level, text] : lines) {
+            out += std::to_string(static_cast<int>(level)) + text + "\n";
+        }
+        return out;
+    }
+    static RefusalOutcome Decode(const std::string& text) {
+        RefusalOutcome outcome;
+        std::istringstream in(text);
+        std::string line;
+        std::getline(in, line);
+        outcome.persistent = line.at(0) == '1';
+        outcome.savedValueKept = line.at(1) == '1';
+        outcome.writesWork = line.at(2) == '1';
+        outcome.linesAfterWrites = std::stoul(line.substr(3));
+        while (std::getline(in, line)) {
+            outcome.lines.emplace_back(static_cast<LogLevel>(line.at(0) - '0'), line.substr(1));
+        }
+        return outcome;
+    }
+};
+
+RefusalOutcome OpenAndUse(const fs::path& file) {
+    CapturedLog log;
+    PreferencesStore store(file, log.log);
+    RefusalOutcome outcome;
+    outcome.persistent = store.IsPersistent();
+    outcome.lines = log.lines;
+    outcome.savedValueKept = store.GetString("key0") == std::string(8000, 'a');
+    store.SetInt("volume", 7);
+    store.SetString("name", "Ada");
+    store.DeleteKey("name");
+    store.SetString("key1", "changed");
+    outcome.writesWork =
+        store.GetInt("volume") == 7 && !store.HasKey("name") && store.GetString("key1") == "changed";
+    outcome.linesAfterWrites = log.lines.size();
+    return outcome;
+}
+
 class PreferencesStoreRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PreferencesStoreRefusal, LogsOneErrorKeepsWorkingInMemoryAndLeavesTheFileAlone) {
     const RefusalCase& c = GetParam();
-    if (c.mode != fs::perms::none && ::geteuid() == 0) {
-        GTEST_SKIP() << "root ignores file permissions";
-    }
     TempFolder folder;
     const fs::path file = folder.Path() / "prefs.db";
     c.setup(file);
     const auto before = Snapshot(folder.Path());
+    const bool modes = c.mode != fs::perms::none || c.folderMode != fs::perms::none;
+    if (modes) {
+        GiveToUnprivilegedUser(folder.Path());
+    }
     if (c.mode != fs::perms::none) {
         fs::permissions(file, c.mode);
     }
-
-    {
-        CapturedLog log;
-        PreferencesStore store(file, log.log);
-        EXPECT_FALSE(store.IsPersistent());
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].first, LogLevel::Error);
-        EXPECT_THAT(log.lines[0].second, HasSubstr(file.string()));
-        EXPECT_THAT(log.lines[0].second, HasSubstr(c.reason));
-
-        EXPECT_FALSE(store.HasKey("key0"));
-        store.SetInt("volume", 7);
-        store.SetString("name", "Ada");
-        store.DeleteKey("name");
-        EXPECT_EQ(store.GetInt("volume"), 7);
-        EXPECT_FALSE(store.HasKey("name"));
-        EXPECT_EQ(log.lines.size(), 1u);
+    if (c.folderMode != fs::perms::none) {
+        fs::permissions(folder.Path(), c.folderMode);
     }
+
+    RefusalOutcome outcome;
+    if (modes) {
+        const auto encoded = RunUnprivileged([&file] { return OpenAndUse(file).Encode(); });
+        fs::permissions(folder.Path(), fs::perms::owner_all);
+        if (!encoded) {
+            GTEST_SKIP() << "root ignores file modes, and this process cannot give up root's privileges";
+        }
+        outcome = RefusalOutcome::Decode(*encoded);
+    } else {
+        outcome = OpenAndUse(file);
+    }
+
+    EXPECT_FALSE(outcome.persistent);
+    ASSERT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(outcome.lines[0].first, LogLevel::Error);
+    EXPECT_THAT(outcome.lines[0].second, HasSubstr(file.string()));
+    EXPECT_THAT(outcome.lines[0].second, HasSubstr(c.reason));
+    EXPECT_EQ(outcome.savedValueKept, c.keepsValues);
+    EXPECT_TRUE(outcome.writesWork);
+    EXPECT_EQ(outcome.linesAfterWrites, 1u);
 
     if (c.mode != fs::perms::none) {
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);

@@ -779,10 +779,10 @@ TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
     // What the store may hold: one state once checked, more after a round whose result went unchecked.
     std::vector<StoreModel> candidates;
     // The opens seen so far, by what they start from: a new file, a file a killed writer left as it was, or a
-    // file checked since. A kill aimed at an open lands within four fifths of the mean time of its kind.
+    // file checked since. A kill aimed at an open lands within the median time of its kind, which stray slow
+    // syncs do not stretch.
     enum Start { kNewFile, kKilledWriter, kChecked };
-    Clock::duration openTimes[3] = {};
-    int opens[3] = {};
+    std::vector<Clock::duration> openTimes[3];
     bool checked = true;
     int killsInOpen = 0;
     int inFlightLanded = 0;
@@ -839,9 +839,13 @@ TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
 
         if (uniform(0, 2) == 0) {
             // Somewhere in the open: creating the file, setting it up, recovering a killed writer's log.
-            const Clock::duration mean =
-                opens[start] > 0 ? openTimes[start] / opens[start] : std::chrono::milliseconds(2);
-            const auto upTo = std::chrono::duration_cast<std::chrono::microseconds>(mean * 4 / 5).count();
+            std::vector<Clock::duration>& times = openTimes[start];
+            Clock::duration median = std::chrono::milliseconds(2);
+            if (!times.empty()) {
+                std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+                median = times[times.size() / 2];
+            }
+            const auto upTo = std::chrono::duration_cast<std::chrono::microseconds>(median).count();
             std::this_thread::sleep_for(std::chrono::microseconds(uniform(0, static_cast<int>(upTo))));
         } else {
             // After a number of writes, and then anywhere in the next one or the one after.
@@ -854,8 +858,7 @@ TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
                 }
                 if (!opened) {
                     openedAt = Clock::now();
-                    openTimes[start] += openedAt - forked;
-                    ++opens[start];
+                    openTimes[start].push_back(openedAt - forked);
                 }
                 count(n);
             }

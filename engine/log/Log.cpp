@@ -6,6 +6,12 @@ namespace engine {
 
 void Log::Write(LogLevel level, std::string_view text) {
     const std::string line(text);
+    if (!sinkAdded_) {
+        if (held_.size() < kHeldLines) {
+            held_.emplace_back(level, line);
+        }
+        return;
+    }
     // Copy: a sink may add or remove sinks while we write.
     const auto sinks = sinks_;
     for (const auto& entry : sinks) {
@@ -16,6 +22,16 @@ void Log::Write(LogLevel level, std::string_view text) {
 int Log::AddSink(Sink sink) {
     const int id = nextId_++;
     sinks_.push_back({id, std::move(sink)});
+    if (!sinkAdded_) {
+        sinkAdded_ = true;
+        // Copies: the sink may add sinks (or write lines) while it is handed the held ones.
+        const Sink first = sinks_.back().sink;
+        const auto held = std::move(held_);
+        held_ = {};
+        for (const auto& [level, line] : held) {
+            first(level, line);
+        }
+    }
     return id;
 }
 

@@ -5,10 +5,16 @@
 //   int id = log.AddSink([](engine::LogLevel level, const std::string& text) { ... });
 //   log.Info("hello");
 // Main-thread object; sinks are called synchronously in the order they were added.
+//
+// Lines written before the first sink is added (a service that reports a problem while the runtime is still
+// being built, such as an unusable preferences store) are held, up to kHeldLines, and handed to that first
+// sink when it is added; from then on lines go only to the sinks present.
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -30,6 +36,8 @@ class Log {
     // "[info] TEXT" and the like: the player's console form.
     static std::string Format(LogLevel level, std::string_view text);
 
+    static constexpr std::size_t kHeldLines = 100;
+
   private:
     struct Entry {
         int id;
@@ -37,6 +45,9 @@ class Log {
     };
     std::vector<Entry> sinks_;
     int nextId_ = 1;
+    bool sinkAdded_ = false;
+    // Held until the first sink is added; empty for good once it is.
+    std::vector<std::pair<LogLevel, std::string>> held_;
 };
 
 }  // namespace engine

@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -103,6 +106,64 @@ void SyncFolder(const fs::path& folder) {
     }
 }
 
+// Refused writes by mode or by a read-only file system; root passes the mode check, as it passes the writes.
+bool IsReadOnly(const char* path) {
+    return ::access(path, W_OK) != 0 && (errno == EACCES || errno == EROFS);
+}
+
+bool FolderIsReadOnly(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return IsReadOnly(folder.empty() ? "." : folder.c_str());
+}
+
+// The log is kept beside the file after a clean close with its header zeroed: SQLite reads such a log as
+// empty, so it holds nothing the file lacks.
+bool IsRetiredLog(const fs::path& log) {
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(log, ec))) {
+        return false;
+    }
+    const int fd = ::open(log.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    std::array<unsigned char, 32> header{};
+    const ssize_t n = ::read(fd, header.data(), header.size());
+    ::close(fd);
+    return n >= 0 && std::all_of(header.begin(), header.begin() + n, [](unsigned char b) { return b == 0; });
+}
+
+bool HasSidecar(const fs::path& file) {
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        fs::path sidecar = file;
+        sidecar += suffix;
+        std::error_code ec;
+        // Anything but a plain "not there" (such as a folder that may not be searched) counts as present.
+        if (fs::symlink_status(sidecar, ec).type() != fs::file_type::not_found &&
+            !(std::string_view(suffix) == "-wal" && IsRetiredLog(sidecar))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The path part of a "file:" URI: every byte but the unreserved ones is percent-encoded.
+std::string UriPath(const fs::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path.string()) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[byte >> 4];
+            out += kHex[byte & 0xf];
+        }
+    }
+    return out;
+}
+
 // Runs SQL that takes no parameters (pragmas, transaction control); 0 on success, else the SQLite code.
 int Exec(sqlite3* db, const char* sql) {
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
@@ -162,18 +223,21 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
         }
     }
     std::string reason;
+    bool readOnly = false;
     try {
-        reason = Open();
+        reason = Open(readOnly);
     } catch (const std::exception& e) {
         reason = e.what();
     }
-    if (!reason.empty()) {
+    if (!reason.empty() || readOnly) {
         setInt_.reset();
         setText_.reset();
         delete_.reset();
         deleteAll_.reset();
         db_.reset();
-        entries_.clear();
+        if (!reason.empty()) {
+            entries_.clear();
+        }
         for (const auto& sidecar : newSidecars) {
             std::error_code ec;
             if (fs::is_regular_file(fs::symlink_status(sidecar, ec)) && fs::file_size(sidecar, ec) == 0 &&
@@ -181,8 +245,15 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
                 fs::remove(sidecar, ec);
             }
         }
+    }
+    if (!reason.empty()) {
         log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\" cannot be used: " + reason +
                    ". Preferences are kept in memory only; the file was not changed.");
+    } else if (readOnly) {
+        const char* why = FolderIsReadOnly(file_) ? "its folder is read-only" : "the file is read-only";
+        log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\" cannot be written (" + why +
+                   "): its saved preferences are used, but changes are kept in memory only and will not be "
+                   "saved; the file was not changed.");
     }
 }
 
@@ -192,7 +263,7 @@ PreferencesStore::~PreferencesStore() {
     }
 }
 
-std::string PreferencesStore::Open() {
+std::string PreferencesStore::Open(bool& readOnly) {
     std::error_code ec;
     const fs::file_status status = fs::status(file_, ec);
     if (status.type() == fs::file_type::not_found) {
@@ -236,19 +307,33 @@ std::string PreferencesStore::Open() {
         return "its full path cannot be determined: " + ec.message();
     }
     sqlite3* raw = nullptr;
-    // No SQLITE_OPEN_CREATE: the file exists by now, and SQLite must not make one behind our back.
-    const int rc = sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = SQLITE_OK;
+    if ((IsReadOnly(file_.c_str()) || FolderIsReadOnly(file_)) && !HasSidecar(file_)) {
+        // Read in the usual way, a store that may not be written fails: SQLite makes its write-ahead log
+        // beside it even to read, and cannot take its exclusive lock on a file opened for reading. With no
+        // log or journal there, the file alone holds every saved value, so it is read as a snapshot that
+        // SQLite may neither lock nor change.
+        readOnly = true;
+        rc = sqlite3_open_v2(("file:" + UriPath(absolute) + "?immutable=1").c_str(), &raw,
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    } else {
+        // No SQLITE_OPEN_CREATE: the file exists by now, and SQLite must not make one behind our back.
+        rc = sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+    }
     db_.reset(raw);
     if (rc != SQLITE_OK) {
         return SqliteReason(db_.get(), rc);
     }
     sqlite3_extended_result_codes(db_.get(), 1);
 
-    if (std::string reason = Validate(); !reason.empty()) {
+    if (std::string reason = Validate(readOnly); !reason.empty()) {
         return reason;
     }
     if (std::string reason = LoadEntries(); !reason.empty()) {
         return reason;
+    }
+    if (readOnly) {
+        return {};
     }
     if (std::string reason = PrepareStatements(); !reason.empty()) {
         return reason;
@@ -257,7 +342,7 @@ std::string PreferencesStore::Open() {
     return {};
 }
 
-std::string PreferencesStore::Validate() {
+std::string PreferencesStore::Validate(bool& readOnly) {
     sqlite3* db = db_.get();
     // Until the file is known to be ours, closing must not checkpoint a foreign WAL into it.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -270,10 +355,9 @@ std::string PreferencesStore::Validate() {
         return SqliteReason(db, rc);
     }
 
-    // SQLite falls back to reading a file it may not write; a store that cannot save is no store.
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        return "it is read-only (no write permission)";
-    }
+    // SQLite falls back to reading a file it may not write. Its saved values are still the player's, so such
+    // a store is checked and read like any other, and then nothing more is done to it.
+    readOnly = sqlite3_db_readonly(db, "main") == 1;
 
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &check, nullptr);
@@ -319,6 +403,9 @@ std::string PreferencesStore::Validate() {
 
     // Only a file with nothing in it becomes a new store; any other database is someone else's.
     const bool isNew = pages == 0;
+    if (isNew && readOnly) {
+        return "it is read-only (no write permission), so it cannot be set up";
+    }
     if (!isNew) {
         if (applicationId != kApplicationId) {
             return "it is a database of another program, not a preferences store";
@@ -331,6 +418,9 @@ std::string PreferencesStore::Validate() {
         }
     }
 
+    if (readOnly) {
+        return {};
+    }
     rc = Exec(db, "PRAGMA synchronous = FULL");
     if (rc != SQLITE_OK) {
         return SqliteReason(db, rc);

@@ -15,9 +15,11 @@
 // changes nothing: the key keeps its previous value in the cache and in the file, and one error line says so.
 // The cache never claims a value the file does not hold.
 //
-// A file that is not a valid store (not SQLite, corrupt, a foreign database, unreadable, read-only, a folder,
-// held by another store) is left exactly as it is: one error line names the file and the reason, and the
-// store keeps working in memory only (IsPersistent() false).
+// A file that is not a valid store (not SQLite, corrupt, a foreign database, unreadable, a folder, held by
+// another store) is left exactly as it is: one error line names the file and the reason, and the store keeps
+// working in memory only (IsPersistent() false). A valid store that may not be written (a read-only file or
+// folder) is read, then left alone: its values are used, one error line says that changes will not be saved,
+// and the store keeps working in memory only from those values.
 //
 // The file is held exclusively while the store is open, so a second store on the same file (another instance
 // of the player, say) is refused as locked instead of serving a stale cache.
@@ -77,9 +79,10 @@ class PreferencesStore {
     using StmtPtr = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
     using Value = std::variant<int, std::string>;
 
-    // Each returns an empty string on success, else the reason the file cannot serve as the store.
-    std::string Open();
-    std::string Validate();
+    // Each returns an empty string on success, else the reason the file cannot serve as the store. readOnly
+    // is set for a valid store that may be read but not written: its entries are loaded, nothing is prepared.
+    std::string Open(bool& readOnly);
+    std::string Validate(bool& readOnly);
     std::string LoadEntries();
     std::string PrepareStatements();
     // Sizes the write-ahead log once so commits overwrite it in place; at close, folds it into the file and

@@ -10,9 +10,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -22,7 +26,10 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "support/RunUnprivileged.h"
 
 namespace {
 
@@ -263,8 +270,12 @@ struct RefusalCase {
     // Puts something at `file` that the store must refuse.
     std::function<void(const fs::path& file)> setup;
     std::string reason;
-    // Applied after the snapshot; cases that rely on permissions are skipped for root, which ignores them.
+    // Applied to the file and to its folder after the snapshot. With either, the store runs as an
+    // unprivileged user, as root ignores them.
     fs::perms mode = fs::perms::none;
+    fs::perms folderMode = fs::perms::none;
+    // A valid store that may not be written: its values are used, in memory only.
+    bool keepsValues = false;
 };
 
 void WriteStore(const fs::path& file) {
@@ -302,7 +313,13 @@ const RefusalCase kRefusalCases[] = {
      "folder"},
     {"NoReadPermission", [](const fs::path& file) { WriteStore(file); }, "cannot be opened",
      fs::perms::owner_write},
-    {"ReadOnly", [](const fs::path& file) { WriteStore(file); }, "read-only", fs::perms::owner_read},
+    {"ReadOnly", [](const fs::path& file) { WriteStore(file); }, "cannot be written (the file is read-only)",
+     fs::perms::owner_read, fs::perms::none, true},
+    {"ReadOnlyFolder", [](const fs::path& file) { WriteStore(file); },
+     "cannot be written (its folder is read-only)", fs::perms::none,
+     fs::perms::owner_read | fs::perms::owner_exec, true},
+    {"EmptyFileInAReadOnlyFolder", [](const fs::path& file) { WriteBytes(file, ""); }, "cannot be set up",
+     fs::perms::none, fs::perms::owner_read | fs::perms::owner_exec},
     {"ForeignDatabase",
      [](const fs::path& file) {
          ExecRaw(file,
@@ -341,38 +358,94 @@ void PrintTo(const RefusalCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// What a store opened on a prepared file showed and did, in a form that crosses from a child process.
+struct RefusalOutcome {
+    bool persistent = true;
+    std::vector<std::pair<LogLevel, std::string>> lines;
+    bool savedValueKept = false;
+    bool writesWork = false;
+    size_t linesAfterWrites = 0;
+
+    std::string Encode() const {
+        std::string out = std::to_string(persistent) + std::to_string(savedValueKept) +
+                          std::to_string(writesWork) + std::to_string(linesAfterWrites) + "\n";
+        for (const auto& [level, text] : lines) {
+            out += std::to_string(static_cast<int>(level)) + text + "\n";
+        }
+        return out;
+    }
+    static RefusalOutcome Decode(const std::string& text) {
+        RefusalOutcome outcome;
+        std::istringstream in(text);
+        std::string line;
+        std::getline(in, line);
+        outcome.persistent = line.at(0) == '1';
+        outcome.savedValueKept = line.at(1) == '1';
+        outcome.writesWork = line.at(2) == '1';
+        outcome.linesAfterWrites = std::stoul(line.substr(3));
+        while (std::getline(in, line)) {
+            outcome.lines.emplace_back(static_cast<LogLevel>(line.at(0) - '0'), line.substr(1));
+        }
+        return outcome;
+    }
+};
+
+RefusalOutcome OpenAndUse(const fs::path& file) {
+    CapturedLog log;
+    PreferencesStore store(file, log.log);
+    RefusalOutcome outcome;
+    outcome.persistent = store.IsPersistent();
+    outcome.lines = log.lines;
+    outcome.savedValueKept = store.GetString("key0") == std::string(8000, 'a');
+    store.SetInt("volume", 7);
+    store.SetString("name", "Ada");
+    store.DeleteKey("name");
+    store.SetString("key1", "changed");
+    outcome.writesWork =
+        store.GetInt("volume") == 7 && !store.HasKey("name") && store.GetString("key1") == "changed";
+    outcome.linesAfterWrites = log.lines.size();
+    return outcome;
+}
+
 class PreferencesStoreRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PreferencesStoreRefusal, LogsOneErrorKeepsWorkingInMemoryAndLeavesTheFileAlone) {
     const RefusalCase& c = GetParam();
-    if (c.mode != fs::perms::none && ::geteuid() == 0) {
-        GTEST_SKIP() << "root ignores file permissions";
-    }
     TempFolder folder;
     const fs::path file = folder.Path() / "prefs.db";
     c.setup(file);
     const auto before = Snapshot(folder.Path());
+    const bool modes = c.mode != fs::perms::none || c.folderMode != fs::perms::none;
+    if (modes) {
+        GiveToUnprivilegedUser(folder.Path());
+    }
     if (c.mode != fs::perms::none) {
         fs::permissions(file, c.mode);
     }
-
-    {
-        CapturedLog log;
-        PreferencesStore store(file, log.log);
-        EXPECT_FALSE(store.IsPersistent());
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_EQ(log.lines[0].first, LogLevel::Error);
-        EXPECT_THAT(log.lines[0].second, HasSubstr(file.string()));
-        EXPECT_THAT(log.lines[0].second, HasSubstr(c.reason));
-
-        EXPECT_FALSE(store.HasKey("key0"));
-        store.SetInt("volume", 7);
-        store.SetString("name", "Ada");
-        store.DeleteKey("name");
-        EXPECT_EQ(store.GetInt("volume"), 7);
-        EXPECT_FALSE(store.HasKey("name"));
-        EXPECT_EQ(log.lines.size(), 1u);
+    if (c.folderMode != fs::perms::none) {
+        fs::permissions(folder.Path(), c.folderMode);
     }
+
+    RefusalOutcome outcome;
+    if (modes) {
+        const auto encoded = RunUnprivileged([&file] { return OpenAndUse(file).Encode(); });
+        fs::permissions(folder.Path(), fs::perms::owner_all);
+        if (!encoded) {
+            GTEST_SKIP() << "root ignores file modes, and this process cannot give up root's privileges";
+        }
+        outcome = RefusalOutcome::Decode(*encoded);
+    } else {
+        outcome = OpenAndUse(file);
+    }
+
+    EXPECT_FALSE(outcome.persistent);
+    ASSERT_EQ(outcome.lines.size(), 1u);
+    EXPECT_EQ(outcome.lines[0].first, LogLevel::Error);
+    EXPECT_THAT(outcome.lines[0].second, HasSubstr(file.string()));
+    EXPECT_THAT(outcome.lines[0].second, HasSubstr(c.reason));
+    EXPECT_EQ(outcome.savedValueKept, c.keepsValues);
+    EXPECT_TRUE(outcome.writesWork);
+    EXPECT_EQ(outcome.linesAfterWrites, 1u);
 
     if (c.mode != fs::perms::none) {
         fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
@@ -520,93 +593,338 @@ TEST(PreferencesStore, WritesToARemovedFileAreReportedNotClaimed) {
     EXPECT_FALSE(store.HasKey("b"));
 }
 
-// A child writes keys and acknowledges each write on a pipe once Set returns; it is killed at a random point.
-// Every acknowledged write must be in the reopened store, and the file must be intact.
+// The writes of the kill test: a seeded sequence that the writer child and the checking parent both produce,
+// over a small pool of keys so that values are replaced and deleted as well as added. Texts are sometimes
+// many pages long, so that commits span pages and the write-ahead log fills up to its checkpoints.
+struct PoolWrite {
+    enum Kind { kInt, kText, kDelete, kDeleteAll } kind = kInt;
+    std::string key;
+    int number = 0;
+    std::string text;
+};
+
+using StoreModel = std::map<std::string, std::variant<int, std::string>>;
+
+constexpr int kPoolKeys = 48;
+
+std::string PoolKey(int i) {
+    return "key " + std::to_string(i);
+}
+
+class PoolWrites {
+  public:
+    explicit PoolWrites(unsigned seed) : random_(seed) {}
+
+    PoolWrite Next() {
+        PoolWrite write;
+        write.key = PoolKey(Uniform(0, kPoolKeys - 1));
+        const int kind = Uniform(0, 99);
+        if (kind < 40) {
+            static constexpr int kEdges[] = {INT_MIN, INT_MAX, 0, -1};
+            write.kind = PoolWrite::kInt;
+            write.number = Uniform(0, 4) == 0 ? kEdges[Uniform(0, 3)] : Uniform(INT_MIN, INT_MAX);
+        } else if (kind < 88) {
+            const int size = Uniform(0, 19);
+            const int length = size < 12   ? Uniform(0, 40)
+                               : size < 18 ? Uniform(1000, 9000)
+                                           : Uniform(20000, 60000);
+            write.kind = PoolWrite::kText;
+            write.text.resize(static_cast<size_t>(length));
+            for (char& c : write.text) {
+                c = static_cast<char>(Uniform(0, 255));
+            }
+        } else if (kind < 99) {
+            write.kind = PoolWrite::kDelete;
+        } else {
+            write.kind = PoolWrite::kDeleteAll;
+        }
+        return write;
+    }
+
+  private:
+    int Uniform(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+    std::mt19937 random_;
+};
+
+void Perform(PreferencesStore& store, const PoolWrite& write) {
+    switch (write.kind) {
+        case PoolWrite::kInt:
+            store.SetInt(write.key, write.number);
+            break;
+        case PoolWrite::kText:
+            store.SetString(write.key, write.text);
+            break;
+        case PoolWrite::kDelete:
+            store.DeleteKey(write.key);
+            break;
+        case PoolWrite::kDeleteAll:
+            store.DeleteAll();
+            break;
+    }
+}
+
+void Apply(StoreModel& model, const PoolWrite& write) {
+    switch (write.kind) {
+        case PoolWrite::kInt:
+            model[write.key] = write.number;
+            break;
+        case PoolWrite::kText:
+            model[write.key] = write.text;
+            break;
+        case PoolWrite::kDelete:
+            model.erase(write.key);
+            break;
+        case PoolWrite::kDeleteAll:
+            model.clear();
+            break;
+    }
+}
+
+// What the store holds under the pool's keys. The store does not say a value's kind: a key whose text
+// reads back as either of two different defaults holds an integer.
+StoreModel ReadPool(const PreferencesStore& store) {
+    StoreModel model;
+    for (int i = 0; i < kPoolKeys; ++i) {
+        const std::string key = PoolKey(i);
+        if (!store.HasKey(key)) {
+            continue;
+        }
+        if (store.GetString(key, "a") == "a" && store.GetString(key, "b") == "b") {
+            model[key] = store.GetInt(key);
+        } else {
+            model[key] = store.GetString(key);
+        }
+    }
+    return model;
+}
+
+std::string Describe(const StoreModel& model) {
+    std::string text = std::to_string(model.size()) + " keys:";
+    for (const auto& [key, value] : model) {
+        text += " [" + key + "] = ";
+        text += value.index() == 0
+                    ? std::to_string(std::get<int>(value))
+                    : "text of " + std::to_string(std::get<std::string>(value).size()) + " bytes";
+    }
+    return text;
+}
+
+int64_t CountRows(const fs::path& file) {
+    sqlite3* db = nullptr;
+    int64_t rows = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM entries", -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            rows = sqlite3_column_int64(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// A forked writer, killed and reaped when the test leaves early.
+class KilledChild {
+  public:
+    explicit KilledChild(pid_t pid) : pid_(pid) {}
+    ~KilledChild() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    KilledChild(const KilledChild&) = delete;
+    KilledChild& operator=(const KilledChild&) = delete;
+
+    // The child's wait status after SIGKILL (or after it ended by itself).
+    int KillAndReap() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+
+  private:
+    pid_t pid_;
+};
+
+int KillCount() {
+    constexpr int kShortForm = 40;
+    const char* text = std::getenv("CALLSIM_KILLS");
+    if (text == nullptr || *text == '\0') {
+        return kShortForm;
+    }
+    const int kills = std::atoi(text);
+    return kills > 0 ? kills : kShortForm;
+}
+
+// A child opens the store and writes, acknowledging the open and then each write on a pipe once the call has
+// returned; it is killed with SIGKILL at a random moment: while it opens the store (a new file, a file left
+// by a killed writer, or a clean one) or between and during its writes. The parent then reopens the store
+// through its own open path, which checks the file, and the store must hold exactly the acknowledged writes,
+// plus the one in flight or not; the file must then pass SQLite's full integrity check.
+// CALLSIM_KILLS=N sets the number of kills (scripts/crash-test.sh runs the long form).
 TEST(PreferencesStore, AKilledWriterLosesNoAcknowledgedWrite) {
-    constexpr int kRounds = 10;
-    constexpr int kMaxWrites = 1000;
+    using Clock = std::chrono::steady_clock;
+    const int kills = KillCount();
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const auto keyOf = [](int i) { return "key" + std::to_string(i); };
-    const auto textOf = [](int i) { return "text '" + std::to_string(i) + "'"; };
+    const auto uniform = [&random](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
 
-    for (int round = 0; round < kRounds; ++round) {
+    std::unique_ptr<TempFolder> folder;
+    // What the store may hold: one state once checked, more after a round whose result went unchecked.
+    std::vector<StoreModel> candidates;
+    // The opens seen so far, by what they start from: a new file, a file a killed writer left as it was, or a
+    // file checked since. A kill aimed at an open lands within the median time of its kind, which stray slow
+    // syncs do not stretch.
+    enum Start { kNewFile, kKilledWriter, kChecked };
+    std::vector<Clock::duration> openTimes[3];
+    bool checked = true;
+    int killsInOpen = 0;
+    int inFlightLanded = 0;
+    int64_t acknowledgedTotal = 0;
+    int mostAcknowledged = 0;
+
+    for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        TempFolder folder;
-        const fs::path file = folder.Path() / "prefs.db";
-        int acks[2];
-        ASSERT_EQ(::pipe(acks), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        if (round % 8 == 0) {
+            folder = std::make_unique<TempFolder>();
+            candidates = {StoreModel{}};
+        }
+        const fs::path file = folder->Path() / "prefs.db";
+        const Start start = !fs::exists(file) ? kNewFile : checked ? kChecked : kKilledWriter;
+        const unsigned roundSeed = seed + static_cast<unsigned>(round);
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const auto forked = Clock::now();
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
             // The child only touches the store and leaves with _exit, never through the test framework.
-            ::close(acks[0]);
+            ::close(pipeEnds[0]);
             Log log;
             PreferencesStore store(file, log);
-            if (!store.IsPersistent()) {
+            const char opened = 'o';
+            if (!store.IsPersistent() || ::write(pipeEnds[1], &opened, 1) != 1) {
                 ::_exit(2);
             }
-            for (int i = 0; i < kMaxWrites; ++i) {
-                if (i % 2 == 0) {
-                    store.SetInt(keyOf(i), i);
-                } else {
-                    store.SetString(keyOf(i), textOf(i));
-                }
-                const char ack = 1;
-                if (::write(acks[1], &ack, 1) != 1) {
+            PoolWrites writes(roundSeed);
+            for (;;) {
+                Perform(store, writes.Next());
+                const char ack = 'a';
+                if (::write(pipeEnds[1], &ack, 1) != 1) {
                     ::_exit(3);
                 }
             }
-            ::_exit(0);
         }
-        ::close(acks[1]);
-        const int killAfter = std::uniform_int_distribution<int>(1, 40)(random);
-        int acknowledged = 0;
+        KilledChild child(pid);
+        ::close(pipeEnds[1]);
+        const int acks = pipeEnds[0];
         char buffer[256];
-        while (acknowledged < killAfter) {
-            const ssize_t n = ::read(acks[0], buffer, sizeof buffer);
-            if (n <= 0) {
-                break;
+        bool opened = false;
+        int acknowledged = 0;
+        const auto count = [&](ssize_t n) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] == 'o') {
+                    opened = true;
+                } else {
+                    ++acknowledged;
+                }
             }
-            acknowledged += static_cast<int>(n);
-        }
-        // Land the kill anywhere in the write cycle, not just right after an acknowledgement.
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        for (ssize_t n; (n = ::read(acks[0], buffer, sizeof buffer)) > 0;) {
-            acknowledged += static_cast<int>(n);
-        }
-        ::close(acks[0]);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended on its own with status " << status;
-        ASSERT_GE(acknowledged, killAfter);
-        ASSERT_LT(acknowledged, kMaxWrites);
+        };
 
+        if (uniform(0, 2) == 0) {
+            // Somewhere in the open: creating the file, setting it up, recovering a killed writer's log.
+            std::vector<Clock::duration>& times = openTimes[start];
+            Clock::duration median = std::chrono::milliseconds(2);
+            if (!times.empty()) {
+                std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+                median = times[times.size() / 2];
+            }
+            const auto upTo = std::chrono::duration_cast<std::chrono::microseconds>(median).count();
+            std::this_thread::sleep_for(std::chrono::microseconds(uniform(0, static_cast<int>(upTo))));
+        } else {
+            // After a number of writes, and then anywhere in the next one or the one after.
+            const int target = uniform(0, 9) == 0 ? uniform(0, 300) : uniform(0, 30);
+            auto openedAt = forked;
+            while (!opened || acknowledged < target) {
+                const ssize_t n = ::read(acks, buffer, sizeof buffer);
+                if (n <= 0) {
+                    break;
+                }
+                if (!opened) {
+                    openedAt = Clock::now();
+                    openTimes[start].push_back(openedAt - forked);
+                }
+                count(n);
+            }
+            const auto perWrite =
+                acknowledged > 0 ? (Clock::now() - openedAt) / acknowledged : Clock::duration{};
+            const auto upTo = std::chrono::duration_cast<std::chrono::microseconds>(2 * perWrite).count();
+            std::this_thread::sleep_for(std::chrono::microseconds(uniform(0, static_cast<int>(upTo))));
+        }
+        const int status = child.KillAndReap();
+        for (ssize_t n; (n = ::read(acks, buffer, sizeof buffer)) > 0;) {
+            count(n);
+        }
+        ::close(acks);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself with status " << status;
+        killsInOpen += opened ? 0 : 1;
+        acknowledgedTotal += acknowledged;
+        mostAcknowledged = std::max(mostAcknowledged, acknowledged);
+
+        // Every acknowledged write is in, and the one in flight may be.
+        std::vector<StoreModel> next;
+        for (const StoreModel& base : candidates) {
+            StoreModel state = base;
+            if (opened) {
+                PoolWrites writes(roundSeed);
+                for (int i = 0; i < acknowledged; ++i) {
+                    Apply(state, writes.Next());
+                }
+                StoreModel withInFlight = state;
+                Apply(withInFlight, writes.Next());
+                next.push_back(std::move(withInFlight));
+            }
+            next.push_back(std::move(state));
+        }
+        candidates = std::move(next);
+
+        // Every third round goes unchecked, so that the next writer opens the file just as a killed one left
+        // it and may be killed while recovering it.
+        checked = !(round % 3 == 1 && round + 1 < kills && (round + 1) % 8 != 0);
+        if (!checked) {
+            continue;
+        }
         {
             CapturedLog log;
             PreferencesStore store(file, log.log);
             ASSERT_TRUE(store.IsPersistent());
-            EXPECT_THAT(log.lines, IsEmpty());
-            for (int i = 0; i < acknowledged; ++i) {
-                if (i % 2 == 0) {
-                    ASSERT_EQ(store.GetInt(keyOf(i), -1), i) << keyOf(i);
-                } else {
-                    ASSERT_EQ(store.GetString(keyOf(i)), textOf(i)) << keyOf(i);
-                }
-            }
-            // The write in flight at the kill may or may not have landed; nothing after it can have.
-            if (store.HasKey(keyOf(acknowledged))) {
-                EXPECT_TRUE(acknowledged % 2 == 0
-                                ? store.GetInt(keyOf(acknowledged), -1) == acknowledged
-                                : store.GetString(keyOf(acknowledged)) == textOf(acknowledged));
-            }
-            EXPECT_FALSE(store.HasKey(keyOf(acknowledged + 1)));
+            ASSERT_THAT(log.lines, IsEmpty());
+            const StoreModel held = ReadPool(store);
+            const auto match = std::find(candidates.begin(), candidates.end(), held);
+            ASSERT_NE(match, candidates.end())
+                << "the store holds " << Describe(held) << "\nexpected " << Describe(candidates.back())
+                << "\nafter " << acknowledged << " acknowledged writes (" << candidates.size()
+                << " candidates)";
+            // With the write in flight landed, the match is the first of its pair.
+            inFlightLanded += opened && (match - candidates.begin()) % 2 == 0 ? 1 : 0;
+            candidates = {*match};
         }
-        EXPECT_EQ(IntegrityCheck(file), "ok");
+        ASSERT_EQ(IntegrityCheck(file), "ok");
+        ASSERT_EQ(CountRows(file), static_cast<int64_t>(candidates.front().size()));
     }
+    std::printf(
+        "%d kills: %d during the open, %d while writing; %lld acknowledged writes (at most %d in one "
+        "run), the write in flight landed %d times; no write lost, no file damaged\n",
+        kills, killsInOpen, kills - killsInOpen, static_cast<long long>(acknowledgedTotal), mostAcknowledged,
+        inFlightLanded);
 }
 
 }  // namespace

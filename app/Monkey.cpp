@@ -396,8 +396,6 @@ Monkey::Report Monkey::Run(std::int64_t frames, std::uint64_t seed, std::int64_t
                 }
                 if (report.frames == nextCheckpoint) {
                     report.samples.push_back(Measure());
-                    if (report.warmSample < 0 && report.samples.back().frame > lastNewScreen)
-                        report.warmSample = static_cast<int>(report.samples.size()) - 1;
                     nextCheckpoint += checkpointEvery;
                 }
             }
@@ -409,6 +407,11 @@ Monkey::Report Monkey::Run(std::int64_t frames, std::uint64_t seed, std::int64_t
     runtime.GetLog().RemoveSink(sink);
     if (report.samples.back().frame != runtime.GetTime().FrameCount())
         report.samples.push_back(Measure());
+    // Warm once the last screen that was ever new had been built.
+    for (std::size_t i = 0; i < report.samples.size() && report.warmSample < 0; ++i) {
+        if (report.samples[i].frame > lastNewScreen)
+            report.warmSample = static_cast<int>(i);
+    }
     report.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     return report;
 }

@@ -58,6 +58,9 @@ TEST(MonkeyPlayer, TheAppComesThroughTheMonkeyWithAllowedLinesOnlyAndFlatObjectC
 
     const std::string growth = LineStarting(lines, "> growth from frame ");
     ASSERT_FALSE(growth.empty()) << "no checkpoint came after the last new screen";
+    // Every screen was built within the first half, so the second half at least is measured.
+    const std::string from = "> growth from frame ";
+    EXPECT_LE(std::stoll(growth.substr(from.size())) * 2, std::stoll(Frames())) << growth;
     for (const char* flat :
          {"objects outside list rows +0,", "components outside list rows +0,", "pooled +0,", "pool ids +0,"})
         EXPECT_THAT(growth, HasSubstr(flat));

@@ -471,6 +471,11 @@ std::vector<std::string> Monkey::Report::Lines() const {
     const std::int64_t entries = last.history - warm.history;
     const std::int64_t historyGrowth = last.historyBytes - warm.historyBytes;
     const std::int64_t mediaGrowth = last.mediaBytes - warm.mediaBytes;
+    if (warm.heapBytes == 0 || last.heapBytes == 0) {
+        // Under valgrind, say: its allocator keeps its own books.
+        lines.emplace_back("heap growth: not known, the allocator in use does not tell");
+        return lines;
+    }
     std::string explained = "heap growth explained: history " + Signed(entries) + " entries, " +
                             Signed(historyGrowth / 1024) + " kB";
     if (entries > 0)

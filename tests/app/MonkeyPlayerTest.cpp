@@ -16,6 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -64,8 +65,9 @@ TEST(MonkeyPlayer, TheAppComesThroughTheMonkeyWithAllowedLinesOnlyAndFlatObjectC
     for (const char* flat :
          {"objects outside list rows +0,", "components outside list rows +0,", "pooled +0,", "pool ids +0,"})
         EXPECT_THAT(growth, HasSubstr(flat));
-    // The history is what grows with the screen changes.
-    EXPECT_THAT(LineStarting(lines, "> heap growth explained: history +"), Not(IsEmpty()));
+    // The heap's growth is set against the history's (where the allocator tells; the sanitizers' does not).
+    EXPECT_THAT(lines, Contains(AnyOf(StartsWith("> heap growth explained: history +"),
+                                      "> heap growth: not known, the allocator in use does not tell")));
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ struct Target {
 };
 
 template <class Handler>
-void CollectReachable(const engine::Runtime& runtime, const engine::EventSystem& events, SceneObject& object,
+void CollectReachable(Vec2 screen, const engine::EventSystem& events, SceneObject& object,
                       std::vector<Target>& found) {
     if (!object.IsActiveInHierarchy())
         return;
@@ -104,9 +104,7 @@ void CollectReachable(const engine::Runtime& runtime, const engine::EventSystem&
         if (!layout || !canvas)
             continue;
         const Vec2 at = layout->GetRect().Center() * canvas->ScaleFactor();
-        const engine::Device& device = const_cast<engine::Runtime&>(runtime).GetDevice();
-        if (at.x < 0 || at.y < 0 || at.x >= static_cast<float>(device.screenWidth) ||
-            at.y >= static_cast<float>(device.screenHeight))
+        if (at.x < 0 || at.y < 0 || at.x >= screen.x || at.y >= screen.y)
             continue;
         // Reachable only when the hit test finds this very handler: nothing else lies on top of it.
         const engine::Graphic* hit = events.Raycast(at);
@@ -116,15 +114,17 @@ void CollectReachable(const engine::Runtime& runtime, const engine::EventSystem&
     }
     const engine::Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i)
-        CollectReachable<Handler>(runtime, events, t.GetChild(i)->GetSceneObject(), found);
+        CollectReachable<Handler>(screen, events, t.GetChild(i)->GetSceneObject(), found);
 }
 
 template <class Handler>
 std::vector<Target> Reachable(engine::Runtime& runtime, const engine::EventSystem& events) {
+    const engine::Device& device = runtime.GetDevice();
+    const Vec2 screen{static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
     std::vector<Target> found;
     const auto roots = runtime.Roots();
     for (SceneObject* root : roots)
-        CollectReachable<Handler>(runtime, events, *root, found);
+        CollectReachable<Handler>(screen, events, *root, found);
     return found;
 }
 
@@ -232,12 +232,9 @@ std::int64_t Monkey::PickFrames() {
     return 180 + static_cast<std::int64_t>(Below(720));
 }
 
-std::string Monkey::TopScreen() const {
+engine::Ref<VyrView> Monkey::TopScreen() {
     const engine::Ref<VyrWindow> window = VyrWindow::FindTopWindow();
-    if (!window)
-        return {};
-    const engine::Ref<VyrView> top = window->LastView();
-    return top ? top->GetName() : std::string();
+    return window ? window->LastView() : engine::Ref<VyrView>();
 }
 
 bool Monkey::Tap(Report& report) {
@@ -373,25 +370,25 @@ Monkey::Report Monkey::Run(std::int64_t frames, std::uint64_t seed, std::int64_t
     });
 
     const auto started = std::chrono::steady_clock::now();
-    std::string screen = TopScreen();
-    if (!screen.empty())
-        ++report.screens[screen];
+    // The top view itself, not its name: the two intro pages are two instances of one screen.
+    engine::Ref<VyrView> screen = TopScreen();
+    if (screen)
+        ++report.screens[screen->GetName()];
     std::int64_t lastNewScreen = runtime.GetTime().FrameCount();
     report.samples.push_back(Measure());
     std::int64_t nextCheckpoint = checkpointEvery;
     try {
         while (report.frames < frames) {
             Step(report);
-            std::int64_t count = std::min(PickFrames(), frames - report.frames);
-            while (count > 0) {
-                const std::int64_t chunk = std::min(count, nextCheckpoint - report.frames);
-                driver_.RunFrames(chunk);
-                report.frames += chunk;
-                count -= chunk;
-                if (const std::string now = TopScreen(); now != screen) {
+            const std::int64_t count = std::min(PickFrames(), frames - report.frames);
+            // Frame by frame, so that no screen shown for a single frame goes unseen.
+            for (std::int64_t i = 0; i < count; ++i) {
+                driver_.RunFrames(1);
+                ++report.frames;
+                if (const engine::Ref<VyrView> now = TopScreen(); now.Get() != screen.Get()) {
                     screen = now;
                     ++report.screenChanges;
-                    if (!screen.empty() && report.screens[screen]++ == 0)
+                    if (screen && report.screens[screen->GetName()]++ == 0)
                         lastNewScreen = runtime.GetTime().FrameCount();
                 }
                 if (report.frames == nextCheckpoint) {
@@ -404,6 +401,11 @@ Monkey::Report Monkey::Run(std::int64_t frames, std::uint64_t seed, std::int64_t
         runtime.GetLog().RemoveSink(sink);
         throw;
     }
+    // The commands after this one find the app as the monkey found it: focused and running.
+    if (!focused_)
+        runtime.NotifyFocus(focused_ = true);
+    if (paused_)
+        runtime.NotifyPause(paused_ = false);
     runtime.GetLog().RemoveSink(sink);
     if (report.samples.back().frame != runtime.GetTime().FrameCount())
         report.samples.push_back(Measure());

@@ -6,10 +6,11 @@
 //     whose centre is on the screen and where the event system's own hit test finds that same handler, so
 //     nothing covers it; the tap goes through the event system like any other;
 //   - drag a scroll view that is reachable the same way, by a random distance;
-//   - change what the simulated ad network does next: fill or not (each kind), fail every show or not, the
-//     viewer watching rewarded videos to their end (and so earning the reward) or not, or close the showing
-//     advertisement now;
+//   - change what the simulated ad network does next: fill or not (each kind), how long loads and shows
+//     take, fail every show or not, the viewer watching rewarded videos to their end (and so earning the
+//     reward) or not, or close the showing advertisement now;
 //   - lose or regain focus, pause or resume.
+// At the end it gives the app its focus back and resumes it, if it had left them otherwise.
 // The same seed gives the same run (the scene's own random numbers come from the player's --seed).
 // While it runs it keeps watch: the warning and error lines of the debug log (each one either on the list of
 // lines the app is meant to write or counted as unexpected), the screens shown, and at checkpoints the
@@ -26,6 +27,10 @@
 #include <random>
 #include <string>
 #include <vector>
+
+#include "engine/core/Ref.h"
+
+class VyrView;
 
 namespace callsim {
 
@@ -101,7 +106,7 @@ class Monkey {
     void ChangeAds(Report& report);
     std::int64_t PickFrames();
     std::uint64_t Below(std::uint64_t bound);
-    std::string TopScreen() const;
+    static engine::Ref<VyrView> TopScreen();
 
     Driver& driver_;
     std::mt19937_64 random_;

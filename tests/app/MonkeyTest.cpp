@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "app/MonkeyCommands.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Button.h"
 #include "support/TestWorld.h"
@@ -137,6 +138,24 @@ TEST_F(MonkeyTest, WarningsAndErrorsOutsideTheAllowListAreCountedAndKept) {
     EXPECT_THAT(
         report.allowedLines,
         ElementsAre(Pair("[warning] VyrPickerWheelItem '...': the item has no name", clicks["Free"])));
+}
+
+TEST_F(MonkeyTest, TheCommandPrintsTheSummaryAndRefusesBadArguments) {
+    callsim::MonkeyCommands::Register(driver);
+    for (const char* bad : {"monkey", "monkey -5", "monkey ten", "monkey 10 1 2", "monkey 10 seed"}) {
+        out.str("");
+        driver.Execute(bad);
+        EXPECT_THAT(out.str(), ::testing::StartsWith("> error: monkey: ")) << bad;
+        EXPECT_THAT(out.str(), ::testing::HasSubstr("(usage: monkey FRAMES [SEED])")) << bad;
+    }
+    EXPECT_EQ(world.rt.GetTime().FrameCount(), 0);
+
+    out.str("");
+    driver.Execute("monkey 500 3");
+    EXPECT_EQ(world.rt.GetTime().FrameCount(), 500);
+    EXPECT_THAT(out.str(), ::testing::StartsWith("> monkey: 500 frames, seed 3, "));
+    EXPECT_THAT(out.str(), ::testing::HasSubstr("\n> unexpected lines: 0\n"));
+    EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("> error")));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/AdCommands.h"
 #include "app/CommandLine.h"
 #include "app/Driver.h"
+#include "app/MonkeyCommands.h"
 #include "app/RegisterAllTypes.h"
 #include "app/ScreenshotCommand.h"
 #include "app/UiCommands.h"
@@ -33,6 +34,7 @@ void AddCommands(Driver& driver) {
     UiCommands::Register(driver);
     AddAdCommands(driver);
     ScreenshotCommand::Register(driver);
+    MonkeyCommands::Register(driver);
 }
 
 void WriteHelp(std::ostream& out) {

@@ -44,6 +44,8 @@ using engine::Vec2;
 constexpr int kDragSteps = 5;
 // Larger moves are typing mistakes; they would also lose all precision as floats.
 constexpr double kMaxPixels = 1e6;
+// The media calls kept for the dump's "played once": far more than a dump's worth.
+constexpr std::size_t kMediaEventLimit = 1024;
 
 const SceneObject* Parent(const SceneObject& object) {
     const engine::Transform* parent = object.GetTransform().GetParent();
@@ -378,15 +380,19 @@ class UiDumpDetail final : public Driver::DumpDetail {
         }
         if (!recorder_)
             return;
+        // Events are numbered from the start of the record; the oldest may have been dropped for its limit.
         const auto& events = recorder_->Events();
+        const std::size_t dropped = recorder_->EventsDropped();
+        const std::size_t recorded = dropped + events.size();
         // Someone cleared the record since: all of it is new.
-        if (seenEvents_ > events.size())
+        if (seenEvents_ > recorded)
             seenEvents_ = 0;
-        for (std::size_t i = seenEvents_; i < events.size(); ++i) {
-            if (events[i].kind == engine::MediaEvent::Kind::AudioOneShot)
-                playedOnce_[events[i].target].push_back(NameWord(events[i].clip));
+        for (std::size_t i = std::max(seenEvents_, dropped); i < recorded; ++i) {
+            const engine::MediaEvent& event = events[i - dropped];
+            if (event.kind == engine::MediaEvent::Kind::AudioOneShot)
+                playedOnce_[event.target].push_back(NameWord(event.clip));
         }
-        seenEvents_ = events.size();
+        seenEvents_ = recorded;
     }
 
     void AddFlags(const SceneObject& object, std::vector<std::string>& flags) override {
@@ -484,6 +490,10 @@ void UiCommands::Register(Driver& driver) {
                       "press at the centre of the control at PATH, move by DX, DY screen pixels, release",
                       [&driver](const Driver::Args& args) { Drag(driver, args); });
     driver.AddDumpDetail(std::make_unique<UiDumpDetail>(driver.GetRuntime()));
+    // The dump reads only what the media record gained since the previous dump, so a long headless run need
+    // not keep all of it.
+    if (engine::RecordingMediaBackend* recorder = engine::MediaSystem::Of(driver.GetRuntime()).Recorder())
+        recorder->SetEventLimit(kMediaEventLimit);
 }
 
 }  // namespace callsim

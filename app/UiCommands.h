@@ -20,7 +20,8 @@ class UiCommands {
   public:
     // Adds tap and drag, and the dump details: for each active object that draws something whether it is
     // visible and takes hits, a text label's text, an image's sprite and fill, a media component's clip
-    // and whether it plays, and the clips an audio source played once since the last dump.
+    // and whether it plays, and the clips an audio source played once since the last dump (among the
+    // newest few thousand media calls: the headless media record is kept that short for long runs).
     static void Register(Driver& driver);
 };
 

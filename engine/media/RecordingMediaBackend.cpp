@@ -21,6 +21,11 @@ double RecordingMediaBackend::Now() const {
 void RecordingMediaBackend::Record(MediaEvent event) {
     event.time = Now();
     events_.push_back(std::move(event));
+    if (limit_ > 0 && events_.size() >= 2 * limit_) {
+        const std::size_t drop = events_.size() - limit_;
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+        dropped_ += drop;
+    }
 }
 
 void RecordingMediaBackend::PlayAudio(int sourceId, const AudioClip& clip, const AudioSettings& settings) {
@@ -63,7 +68,7 @@ void RecordingMediaBackend::StopAudio(int sourceId) {
 
 void RecordingMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {
     VideoState& state = video_[playerId];
-    state = VideoState{clip.GetName(), clip.GetInstanceId(), loop, true, 0, 0, 0};
+    state = VideoState{clip.GetName(), clip.GetInstanceId(), loop, true, 0, 0, 0, ++videoPlays_};
     Record({MediaEvent::Kind::VideoPlay, playerId, state.clip, state.clipId, 0, loop, false, 0});
 }
 

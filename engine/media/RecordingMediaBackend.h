@@ -44,6 +44,8 @@ class RecordingMediaBackend final : public MediaBackend {
         std::int64_t frame = 0;
         // Frames shown since the last PlayVideo.
         std::int64_t framesShown = 0;
+        // Counts the PlayVideo calls of all players (1 for the first): the highest number started last.
+        std::int64_t playOrder = 0;
     };
 
     explicit RecordingMediaBackend(const Time& time) : time_(time) {}
@@ -58,7 +60,17 @@ class RecordingMediaBackend final : public MediaBackend {
 
     const std::vector<MediaEvent>& Events() const { return events_; }
     std::vector<MediaEvent> EventsFor(int target) const;
-    void ClearEvents() { events_.clear(); }
+    void ClearEvents() {
+        events_.clear();
+        dropped_ = 0;
+    }
+    // A headless player may run for hours: with a limit the record keeps at least the newest `limit` events
+    // and at most twice as many, dropping the oldest in bulk so that recording stays cheap. 0 (the default)
+    // keeps every event.
+    void SetEventLimit(std::size_t limit) { limit_ = limit; }
+    // How many of the oldest events were dropped for the limit since the start (or ClearEvents): Events()[0]
+    // is event number EventsDropped() of the whole record, counting from 0.
+    std::size_t EventsDropped() const { return dropped_; }
 
     // The name of the clip the source is playing now (not its one-shots); empty when none.
     std::string PlayingClip(int sourceId) const;
@@ -77,6 +89,9 @@ class RecordingMediaBackend final : public MediaBackend {
 
     const Time& time_;
     std::vector<MediaEvent> events_;
+    std::size_t limit_ = 0;
+    std::size_t dropped_ = 0;
+    std::int64_t videoPlays_ = 0;
     std::unordered_map<int, AudioState> audio_;
     std::unordered_map<int, VideoState> video_;
 };

@@ -12,6 +12,7 @@
 #include "engine/assets/Template.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/MediaSystem.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
@@ -284,6 +285,37 @@ TEST_F(UiCommandsTest, DumpShowsWhatIsDrawnWhatTakesHitsAndWhatPlays) {
     EXPECT_THAT(lines, Contains(StartsWith(">       Row [active, hidden: masked, no hits]")));
     EXPECT_THAT(lines, Contains(StartsWith(">       Far [active, visible, takes hits]")));
     EXPECT_THAT(lines, Contains("> Speaker [active] engine.AudioSource (clip ring, stopped, muted)"));
+}
+
+// The player keeps the media record short for long runs; a dump after the oldest calls were dropped lists
+// only what it still has, and the next one only what came since.
+TEST_F(UiCommandsTest, PlayedOnceKeepsCountingAfterTheMediaRecordDropsItsOldestCalls) {
+    Run("dump\n");
+    auto* speaker = Object("Speaker").GetComponent<engine::AudioSource>();
+    auto* click = world.rt.GetResources().Load<engine::AudioClip>("Audio/click");
+    const auto& record = *engine::MediaSystem::Of(world.rt).Recorder();
+    for (int i = 0; i < 10000; ++i)
+        speaker->PlayOneShot(click);
+    EXPECT_GT(record.EventsDropped(), 0u);
+    EXPECT_LT(record.Events().size(), 10000u);
+    const auto clicksIn = [](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines) {
+            if (line.starts_with("> Speaker ")) {
+                std::size_t count = 0;
+                for (std::size_t at = line.find("click"); at != std::string::npos;
+                     at = line.find("click", at + 1))
+                    ++count;
+                return count;
+            }
+        }
+        return std::string::npos;
+    };
+    EXPECT_EQ(clicksIn(Run("dump\n")), record.Events().size());
+
+    speaker->PlayOneShot(click);
+    EXPECT_THAT(Run("dump\n"),
+                Contains("> Speaker [active] engine.AudioSource (clip ring, playing, played once [click])"));
+    EXPECT_EQ(clicksIn(Run("dump\n")), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "engine/backend/sdl/VideoStill.h"
 
 #include <chrono>
-#include <unordered_map>
 
 #include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/core/Error.h"
@@ -16,25 +15,19 @@ namespace {
 // Far more than a packaged clip takes to decode up to any time; only a stuck decoder meets it.
 constexpr std::chrono::seconds kDecodeTimeout{20};
 
-// The playing player that was started last, as a device backend would show it: the recorder's play events
-// give the order; without a recorder the last one in tree order.
+// The playing player that was started last, as a device backend would show it: the recorder numbers the
+// starts; without a recorder the last one in tree order.
 VideoPlayer* LatestPlaying(Runtime& runtime) {
-    std::unordered_map<int, std::size_t> startedAt;
-    if (RecordingMediaBackend* recorder = MediaSystem::Of(runtime).Recorder()) {
-        const auto& events = recorder->Events();
-        for (std::size_t i = 0; i < events.size(); ++i) {
-            if (events[i].kind == MediaEvent::Kind::VideoPlay)
-                startedAt[events[i].target] = i + 1;
-        }
-    }
+    const RecordingMediaBackend* recorder = MediaSystem::Of(runtime).Recorder();
     VideoPlayer* latest = nullptr;
-    std::size_t latestAt = 0;
+    std::int64_t latestAt = 0;
     for (SceneObject* root : runtime.Roots()) {
         for (VideoPlayer* player : root->GetComponentsInChildren<VideoPlayer>()) {
             if (!player->IsPlaying() || !player->GetClip())
                 continue;
-            const auto it = startedAt.find(player->GetInstanceId());
-            const std::size_t at = it != startedAt.end() ? it->second : 0;
+            const RecordingMediaBackend::VideoState* state =
+                recorder ? recorder->Video(player->GetInstanceId()) : nullptr;
+            const std::int64_t at = state ? state->playOrder : 0;
             if (!latest || at >= latestAt) {
                 latest = player;
                 latestAt = at;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "MediaTestData.h"
 #include "engine/media/AudioSource.h"
@@ -116,4 +117,41 @@ TEST(MediaSystem, WhatPlaysWhenTheRuntimeEndsIsStoppedOnTheBackendStillInstalled
     }
     EXPECT_EQ(counts->audioStops, 1);
     EXPECT_EQ(counts->videoStops, 1);
+}
+
+// A long headless run must not keep every media call: with a limit the record keeps the newest calls, at
+// most twice the limit, counts what it dropped, and what the sources do is unaffected.
+TEST(MediaSystem, ARecordWithALimitDropsTheOldestCallsAndCountsThem) {
+    TestWorld world(MediaResources());
+    auto& rec = *MediaSystem::Of(world.rt).Recorder();
+    rec.SetEventLimit(3);
+    auto& source = world.rt.CreateSceneObject("s").AddComponent<AudioSource>();
+    const auto beep = world.rt.GetResources().Load<AudioClip>("beep");
+    source.SetClip(beep);
+    source.SetLoop(true);
+    source.Play();
+    const auto volumes = [&rec] {
+        std::vector<float> found;
+        for (const engine::MediaEvent& e : rec.Events())
+            found.push_back(e.volume);
+        return found;
+    };
+    for (int i = 1; i <= 4; ++i)
+        source.PlayOneShot(beep, static_cast<float>(i) / 10);
+    EXPECT_EQ(rec.Events().size(), 5u);
+    EXPECT_EQ(rec.EventsDropped(), 0u);
+
+    source.PlayOneShot(beep, 0.5f);
+    EXPECT_EQ(volumes(), (std::vector<float>{0.3f, 0.4f, 0.5f}));
+    EXPECT_EQ(rec.EventsDropped(), 3u);
+    for (int i = 6; i <= 8; ++i)
+        source.PlayOneShot(beep, static_cast<float>(i) / 10);
+    EXPECT_EQ(volumes(), (std::vector<float>{0.6f, 0.7f, 0.8f}));
+    EXPECT_EQ(rec.EventsDropped(), 6u);
+    // The play that started the clip is long gone from the record; the source's state is not.
+    EXPECT_EQ(rec.PlayingClip(source.GetInstanceId()), "beep");
+
+    rec.ClearEvents();
+    EXPECT_TRUE(rec.Events().empty());
+    EXPECT_EQ(rec.EventsDropped(), 0u);
 }

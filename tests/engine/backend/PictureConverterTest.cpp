@@ -90,6 +90,8 @@ TEST(PictureConverterTest, PlanarPicturesFollowTheirMatrixAndRange) {
         {AV_PIX_FMT_YUV422P, 43, 10, AVCOL_SPC_BT2020_NCL, AVCOL_RANGE_JPEG, kBt2020Full, true},
         {AV_PIX_FMT_YUV422P, 45, 12, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, kBt601},
         {AV_PIX_FMT_YUV444P, 33, 9, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, kBt601},
+        {AV_PIX_FMT_YUV422P, 48, 10, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, kBt601},
+        {AV_PIX_FMT_YUV444P, 40, 6, AVCOL_SPC_UNSPECIFIED, AVCOL_RANGE_UNSPECIFIED, kBt601},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(av_get_pix_fmt_name(c.format)) + " " + std::to_string(c.width) + "x" +

@@ -145,11 +145,22 @@ struct WindowLoop::State {
         }
     }
 
+    void Redraw() {
+        if (drawer)
+            drawer->Invalidate();
+    }
+
     void HandleWindow(const SDL_WindowEvent& w) {
         switch (w.event) {
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_DISPLAY_CHANGED:
                 UpdateScreen();
+                Redraw();
+                break;
+            // What the window showed may be gone: the next frame draws in full.
+            case SDL_WINDOWEVENT_EXPOSED:
+            case SDL_WINDOWEVENT_SHOWN:
+                Redraw();
                 break;
             case SDL_WINDOWEVENT_MINIMIZED:
                 if (!minimised) {
@@ -159,6 +170,7 @@ struct WindowLoop::State {
                 break;
             case SDL_WINDOWEVENT_RESTORED:
             case SDL_WINDOWEVENT_MAXIMIZED:
+                Redraw();
                 if (minimised) {
                     minimised = false;
                     runtime->NotifyPause(false);
@@ -256,7 +268,9 @@ bool WindowLoop::Open(std::ostream& err) {
     });
     runtime_.AddPresenter([weak] {
         if (auto state = weak.lock(); state && state->drawer) {
-            state->drawer->Draw();
+            // A frame that would look as the last one is not drawn again: at rest the loop only waits.
+            if (!state->drawer->DrawIfChanged())
+                return;
             SDL_RenderPresent(state->renderer);
             if (!state->drawnOnce) {
                 state->drawnOnce = true;
@@ -285,7 +299,8 @@ void WindowLoop::Run() {
                 std::chrono::duration<double>(delta)));
         runtime_.Frame(delta);
         // With vsync the present above waited for the display. Without it (a software renderer, a hidden
-        // window) the rest of the display's period is slept away, so the loop never spins.
+        // window), or when nothing changed and so nothing was presented, the rest of the display's period is
+        // slept away, so the loop never spins.
         const double period = 1.0 / std::max(s.refreshRate, 1);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (took < period * 0.9)

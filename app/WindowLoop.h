@@ -1,6 +1,7 @@
 #pragma once
 // The player's window mode: a portrait window (450 x 800 points by default, resizable, drawn at the display's
-// full pixel density) that shows the runtime's user interface every frame at the display's rate. Mouse and
+// full pixel density) that runs the runtime's frames at the display's rate and draws those that change what
+// is shown (a frame that would look as the last one is not drawn or presented again). Mouse and
 // touch go to the event system as pointer presses, moves and releases in screen pixels from the bottom-left,
 // except while the simulated ad network shows an advertisement over the app (sdk::AdPointerRouter), which is
 // drawn over the user interface and waits for the viewer to close it;

@@ -2,8 +2,8 @@
 # Builds the benchmarks (RelWithDebInfo, in BUILD_DIR, default ../build-bench next to the repo), runs every
 # one of them and prints a summary of the figures that have targets. ffmpeg is needed only for the decoding
 # comparison; when it is missing it is installed from Debian's archive (as root), never as a dependency of
-# the app. The start-up and memory figures run the player in window mode: under xvfb-run when it is there,
-# else in SDL's offscreen window.
+# the app. The start-up and memory figures run the player headless and in window mode, the idle figure the
+# window loop; a window is under xvfb-run when it is there, else SDL's offscreen one.
 # Usage: bench/run-all.sh [BUILD_DIR]
 set -euo pipefail
 
@@ -40,7 +40,7 @@ run() {
 for exe in "$build"/bench/bench_*; do
     name="$(basename "$exe")"
     case "$name" in
-    bench_player_process)
+    bench_player_process | bench_idle_chat)
         if command -v xvfb-run >/dev/null; then
             run "$name" xvfb-run -a -s "-screen 0 1080x1920x24" "$exe"
         else
@@ -92,10 +92,19 @@ for b in rows("bench_player_process"):
         print("  ERR ", b["name"], b.get("error_message", "")[:200])
         continue
     if b["name"].startswith("BM_StartToFirstFrame"):
-        show(f"start to first drawn frame ({b.get('label', '')})", b["real_time"], "ms", "< 300 ms",
+        show(f"start to first frame ({b.get('label', '')})", b["real_time"], "ms", "< 300 ms",
              b["real_time"] < 300)
-    elif b["name"].startswith("BM_PeakMemoryWithVideo"):
-        show("peak memory (VmHWM), 5 s with video", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+    elif b["name"].startswith("BM_PeakMemory"):
+        label = b.get("label", "")
+        what = "5 s of game time" if label == "headless" else "5 s with video"
+        show(f"peak memory (VmHWM), {what} ({label})", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+for b in rows("bench_idle_chat"):
+    if "error_occurred" in b:
+        print("  ERR  idle chat:", b.get("error_message", "")[:200])
+        continue
+    show(f"idle CPU at the chat, share of one core ({b.get('label', '')})", b["process_percent"], "%",
+         "< 5 %", b["process_percent"] < 5)
+    print(f"       (main thread {b['main_percent']:.2f} %, {b['frames_per_second']:.1f} frames a second)")
 for b in rows("bench_download_faults"):
     name = b["name"].split("/")[0].removeprefix("BM_")
     if "error_occurred" in b:
@@ -106,3 +115,4 @@ for b in rows("bench_download_faults"):
           f"peak memory growth {b['peak_growth_MB']:.1f} MB)")
 EOF
 echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
+echo "  load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <initializer_list>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "engine/backend/sdl/AdOverlayDrawer.h"
@@ -24,6 +27,8 @@ struct SdlRenderer::Frame {
     int width = 0;
     int height = 0;
     float scale = 1;
+    // When set, the walk only writes down what it would draw, with the values it would draw it with.
+    std::vector<std::uint8_t>* record = nullptr;
 
     SDL_FRect ToPixels(const Rect& r) const {
         return {r.x * scale, static_cast<float>(height) - (r.y + r.height) * scale, r.width * scale,
@@ -32,6 +37,24 @@ struct SdlRenderer::Frame {
 };
 
 namespace {
+
+template <class T>
+void Put(std::vector<std::uint8_t>& out, const T& value) {
+    static_assert(std::is_trivially_copyable_v<T> && std::has_unique_object_representations_v<T>);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
+    out.insert(out.end(), bytes, bytes + sizeof value);
+}
+void PutFloats(std::vector<std::uint8_t>& out, std::initializer_list<float> values) {
+    for (const float v : values) {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Put(out, bits);
+    }
+}
+void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
+    Put(out, text.size());
+    out.insert(out.end(), text.begin(), text.end());
+}
 
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -91,6 +114,52 @@ void SdlRenderer::FreeLines(TextEntry& entry) {
 
 void SdlRenderer::Draw() {
     Prune();
+    Describe(drawn_);
+    haveDrawn_ = true;
+    Paint();
+}
+
+bool SdlRenderer::DrawIfChanged() {
+    Prune();
+    Describe(described_);
+    if (haveDrawn_ && described_ == drawn_)
+        return false;
+    std::swap(described_, drawn_);
+    haveDrawn_ = true;
+    Paint();
+    return true;
+}
+
+void SdlRenderer::Describe(std::vector<std::uint8_t>& out) {
+    out.clear();
+    Frame frame;
+    frame.record = &out;
+    SDL_GetRendererOutputSize(target_, &frame.width, &frame.height);
+    Put(out, frame.width);
+    Put(out, frame.height);
+    // A picture is known by where it is kept and its number there; a new clip's decoder keeps it elsewhere.
+    const VideoFrame* picture = videoSource_ ? videoSource_() : nullptr;
+    Put(out, reinterpret_cast<std::uintptr_t>(picture));
+    if (picture) {
+        Put(out, picture->serial);
+        Put(out, picture->width);
+        Put(out, picture->height);
+    }
+    for (Canvas* canvas : CanvasesInOrder(runtime_)) {
+        frame.scale = canvas->ScaleFactor();
+        PutFloats(out, {frame.scale});
+        DrawTree(canvas->GetSceneObject(), frame, nullptr);
+    }
+    if (adOverlaySource_ && adOverlayDrawer_) {
+        const AdOverlay overlay = adOverlaySource_();
+        Put(out, static_cast<int>(overlay.fullScreen));
+        Put(out, overlay.CountdownNumber());
+        Put(out, overlay.closable);
+        Put(out, overlay.banner ? static_cast<int>(*overlay.banner) : -1);
+    }
+}
+
+void SdlRenderer::Paint() {
     SDL_RenderSetClipRect(target_, nullptr);
     SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
     SDL_RenderClear(target_);
@@ -147,6 +216,12 @@ void SdlRenderer::DrawVideo() {
 }
 
 void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {
+    if (frame.record) {
+        Put(*frame.record, clip != nullptr);
+        if (clip)
+            PutFloats(*frame.record, {clip->x, clip->y, clip->width, clip->height});
+        return;
+    }
     if (!clip) {
         SDL_RenderSetClipRect(target_, nullptr);
         return;
@@ -196,6 +271,17 @@ void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
         return;
     const SDL_FRect dst = frame.ToPixels(filled);
     const Color32 c = image.color;
+    if (frame.record) {
+        // The sprite's number and the part shown (its fill) with the place and colour say what is drawn.
+        std::vector<std::uint8_t>& out = *frame.record;
+        PutFloats(out, {dst.x, dst.y, dst.w, dst.h});
+        Put(out, c);
+        Put(out, image.sprite ? image.sprite->GetInstanceId() : 0);
+        Put(out, static_cast<int>(image.type));
+        Put(out, static_cast<int>(image.fillMethod));
+        PutFloats(out, {image.GetFillAmount()});
+        return;
+    }
     SDL_Texture* texture = image.sprite ? SpriteTexture(*image.sprite) : nullptr;
     if (!texture) {
         SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
@@ -371,6 +457,25 @@ void SdlRenderer::DrawText(TextLabel& label, const Frame& frame) {
     const Rect rect = label.GetRect();
     const int pixelSize =
         std::max(1, static_cast<int>(std::lround(static_cast<float>(label.size) * frame.scale)));
+    if (frame.record) {
+        // What the lines are made from (TextFor's key) and where they go.
+        std::vector<std::uint8_t>& out = *frame.record;
+        PutText(out, label.text);
+        Put(out, label.size);
+        Put(out, label.color);
+        Put(out, pixelSize);
+        PutFloats(out, {rect.x, rect.y, rect.width, rect.height});
+        Put(out, static_cast<int>(label.alignment));
+        Put(out, label.wrap);
+        const void* font = nullptr;
+        try {
+            font = &label.ResolvedFont();
+        } catch (const std::exception&) {
+            // Drawing reports it.
+        }
+        Put(out, reinterpret_cast<std::uintptr_t>(font));
+        return;
+    }
     TextEntry* entry = nullptr;
     float lineHeight = 0;
     try {

@@ -62,6 +62,12 @@ class SdlRenderer {
     void SetAdOverlaySource(AdOverlaySource source);
     // Clears the target and draws one frame; the caller presents it.
     void Draw();
+    // Draws as Draw does, but only when the frame would differ from the one drawn last (what is drawn where,
+    // in what colours, the video picture, the advertisement overlay, the target's size); false, with nothing
+    // drawn, when it would not. A window then need not present: its last picture stays on screen.
+    bool DrawIfChanged();
+    // The next DrawIfChanged draws whatever the frame holds (the window's contents were lost or damaged).
+    void Invalidate() { haveDrawn_ = false; }
 
     // How many text textures were made so far (the cache's effect is visible through it).
     std::size_t TextBuilds() const { return textBuilds_; }
@@ -99,6 +105,9 @@ class SdlRenderer {
     };
     struct Frame;
 
+    // What a frame would draw, as bytes: equal bytes make an equal picture.
+    void Describe(std::vector<std::uint8_t>& out);
+    void Paint();
     void DrawVideo();
     void DrawTree(const SceneObject& object, Frame& frame, const Rect* clip);
     void DrawImage(Image& image, const Frame& frame);
@@ -119,6 +128,10 @@ class SdlRenderer {
     int videoWidth_ = 0;
     int videoHeight_ = 0;
     std::uint64_t videoSerial_ = 0;
+    // The description of the frame drawn last, and the one being compared with it.
+    std::vector<std::uint8_t> drawn_;
+    std::vector<std::uint8_t> described_;
+    bool haveDrawn_ = false;
     std::unordered_map<int, SpriteEntry> sprites_;
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.
     bool bakeImages_ = false;

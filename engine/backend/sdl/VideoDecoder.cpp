@@ -1,18 +1,15 @@
 #include "engine/backend/sdl/VideoDecoder.h"
 
-#include <cstring>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "engine/backend/sdl/PictureConverter.h"
 #include "engine/core/Error.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/pixdesc.h>
-#include <libswscale/swscale.h>
 }
 
 namespace engine {
@@ -23,8 +20,6 @@ namespace {
 constexpr std::size_t kQueueLength = 3;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
-// Room past the converted rows for the pixel converter's overrun, which stays under one block of pixels.
-constexpr std::size_t kConverterPadding = 256;
 
 std::string AvMessage(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -37,69 +32,14 @@ std::string AvMessage(int code) {
 struct VideoDecoder::Context {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
-    SwsContext* scale = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
     double timeBase = 0;
     std::int64_t startPts = 0;
-    // Converts the last rows of a picture on their own.
-    SwsContext* tailScale = nullptr;
-    std::vector<std::uint8_t> converted;
-
-    // Converts `frame` to RGBA rows in `out`, sized to the picture; false when it cannot be converted.
-    // The converter's vector code writes whole blocks of pixels, so it runs up to a block past the end of a
-    // row whose width is not a multiple of the block. Inside the picture that lands on the next row, which is
-    // written afterwards; past the last row it would leave the buffer. So the last rows are converted apart,
-    // into a padded buffer, and copied in (the whole picture is, for formats other than the common planar
-    // ones).
-    bool Convert(const AVFrame* frame, std::vector<std::uint8_t>& out) {
-        const int width = frame->width, height = frame->height;
-        const auto format = static_cast<AVPixelFormat>(frame->format);
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-        out.resize(rowBytes * static_cast<std::size_t>(height));
-        int strides[4] = {width * 4, 0, 0, 0};
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-        const bool planarYuv = format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P ||
-                               format == AV_PIX_FMT_YUV422P || format == AV_PIX_FMT_YUVJ422P ||
-                               format == AV_PIX_FMT_YUV444P || format == AV_PIX_FMT_YUVJ444P;
-        const int tail = desc ? 1 << desc->log2_chroma_h : 0;
-        if (!planarYuv || height <= tail || height % tail != 0 || rowBytes < kConverterPadding) {
-            scale = sws_getCachedContext(scale, width, height, format, width, height, AV_PIX_FMT_RGBA,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!scale)
-                return false;
-            converted.resize(out.size() + kConverterPadding);
-            std::uint8_t* planes[4] = {converted.data(), nullptr, nullptr, nullptr};
-            sws_scale(scale, frame->data, frame->linesize, 0, height, planes, strides);
-            std::memcpy(out.data(), converted.data(), out.size());
-            return true;
-        }
-        const int top = height - tail;
-        scale = sws_getCachedContext(scale, width, top, format, width, top, AV_PIX_FMT_RGBA, SWS_BILINEAR,
-                                     nullptr, nullptr, nullptr);
-        tailScale = sws_getCachedContext(tailScale, width, tail, format, width, tail, AV_PIX_FMT_RGBA,
-                                         SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!scale || !tailScale)
-            return false;
-        std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
-        sws_scale(scale, frame->data, frame->linesize, 0, top, planes, strides);
-        // The tail's source rows: the luma plane's last `tail` rows and the chroma planes' last row.
-        const std::uint8_t* source[4] = {
-            frame->data[0] + static_cast<std::ptrdiff_t>(top) * frame->linesize[0],
-            frame->data[1] + static_cast<std::ptrdiff_t>(top / tail) * frame->linesize[1],
-            frame->data[2] + static_cast<std::ptrdiff_t>(top / tail) * frame->linesize[2], nullptr};
-        converted.resize(rowBytes * static_cast<std::size_t>(tail) + kConverterPadding);
-        planes[0] = converted.data();
-        sws_scale(tailScale, source, frame->linesize, 0, tail, planes, strides);
-        std::memcpy(out.data() + rowBytes * static_cast<std::size_t>(top), converted.data(),
-                    rowBytes * static_cast<std::size_t>(tail));
-        return true;
-    }
+    PictureConverter converter;
 
     ~Context() {
-        sws_freeContext(tailScale);
-        sws_freeContext(scale);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -232,7 +172,7 @@ void VideoDecoder::Work() {
                 spare_.pop_back();
             }
         }
-        if (!c.Convert(frame, item.frame.rgba)) {
+        if (!c.converter.Convert(*frame, item.frame.rgba)) {
             failure = "cannot convert its pictures";
             return false;
         }

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/VideoFrame.h"
@@ -214,6 +220,72 @@ TEST(SdlRendererTest, VideoPictureFillsTheScreenBehindTheCanvases) {
     f.renderer.SetVideoSource([] { return nullptr; });
     f.Draw();
     EXPECT_EQ(f.At(150, 300), kBlack);
+}
+
+TEST(SdlRendererTest, AFrameThatLooksAsTheLastIsNotDrawnAgainAndEveryChangeIs) {
+    DrawFixture f;
+    VideoFrame picture{4, 8, std::vector<std::uint8_t>(4 * 8 * 4, 255), 0, 1};
+    f.renderer.SetVideoSource([&] { return &picture; });
+    Sprite& white = f.WhiteSprite(4, 4);
+    Image& image = f.ImageAt(f.canvas, {10, 20, 50, 30}, {255, 0, 0}, &white);
+    auto& label = f.Box("Label", f.canvas, {20, 300, 160, 60}).AddComponent<TextLabel>();
+    label.text = "Hello";
+    label.size = 32;
+    auto& mask = f.Box("Mask", f.canvas, {100, 100, 50, 50});
+    f.ImageAt(mask, {0, 0, 80, 80}, {0, 0, 255});
+    // Paints the target so that a frame not drawn is seen to leave it as it was.
+    const auto paint = [&f] {
+        SDL_SetRenderDrawColor(f.target.Renderer(), 9, 9, 9, 255);
+        SDL_RenderClear(f.target.Renderer());
+    };
+    ASSERT_TRUE(f.renderer.DrawIfChanged());
+    paint();
+    EXPECT_FALSE(f.renderer.DrawIfChanged());
+    EXPECT_EQ(f.At(5, 5), Color32(9, 9, 9, 255));
+
+    const std::vector<std::pair<std::string, std::function<void()>>> changes = {
+        {"colour",
+         [&] {
+             image.color = {0, 255, 0};
+         }},
+        {"place",
+         [&] {
+             image.GetSceneObject().GetComponent<RectLayout>()->anchoredPosition = {12, 20};
+         }},
+        {"fill",
+         [&] {
+             image.type = ImageType::Filled;
+             image.SetFillAmount(0.5f);
+         }},
+        {"sprite", [&] { image.sprite = nullptr; }},
+        {"text", [&] { label.text = "Bye"; }},
+        {"text colour",
+         [&] {
+             label.color = {255, 0, 0};
+         }},
+        {"text alignment", [&] { label.alignment = TextAlignment::MiddleCenter; }},
+        {"mask", [&] { mask.AddComponent<RectMask>(); }},
+        {"hidden", [&] { image.GetSceneObject().SetActive(false); }},
+        {"canvas",
+         [&] {
+             f.ImageAt(f.MakeCanvas("Top", 3), {0, 0, 20, 20}, {1, 2, 3});
+         }},
+        {"new picture", [&] { picture.serial = 2; }},
+        {"no picture", [&] { f.renderer.SetVideoSource([] { return nullptr; }); }},
+        {"lost contents", [&] { f.renderer.Invalidate(); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        EXPECT_TRUE(f.renderer.DrawIfChanged());
+        EXPECT_NE(f.At(5, 5), Color32(9, 9, 9, 255));
+        paint();
+        EXPECT_FALSE(f.renderer.DrawIfChanged());
+    }
+    // Draw always draws, and counts as the frame drawn last.
+    f.Draw();
+    EXPECT_FALSE(f.renderer.DrawIfChanged());
+    EXPECT_TRUE(f.world.Errors().empty());
 }
 
 TEST(SdlRendererTest, OffscreenPictureSavesAsPng) {

@@ -130,7 +130,10 @@ TEST_F(ConfigureDataTest, BindDataOnAnEmptyTextKeepsTheCurrentValues) {
 }
 
 TEST_F(ConfigureDataTest, TextsThatAreNotJsonObjectsFailConstruction) {
-    for (const char* text : {"not json", "[1, 2]", "\"text\"", "  ", R"({"AndroidKey": "s3cr3tkey)"}) {
+    using namespace std::string_literals;
+    // The last one is a whole object, then a NUL byte and more: the parser would stop at the NUL.
+    for (const std::string& text : {"not json"s, "[1, 2]"s, "\"text\""s, "  "s,
+                                    R"({"AndroidKey": "s3cr3tkey)"s, "{\"AndroidKey\": \"k\"}\0junk"s}) {
         SCOPED_TRACE(text);
         TestWorld world;
         world.rt.GetResources().Add(TSDK::AdKeySettings::kResource,

@@ -6,9 +6,10 @@
 #   --jobs N                        up to N targets at once (default 1)
 #   --only NAME                     one target (json_records, templates, language, zip_extract, stored_text)
 # The build lives in build-fuzz/ (CALLSIM_FUZZ_BUILD overrides). Each target's corpus grows in
-# <build>/fuzz/corpus/<name> from the seed files and fuzz/regressions/<name>; a crash, leak or hang (over
-# 10 s for one input) is saved to <build>/fuzz/artifacts/<name>/ and fails the script. Copy a saved input to
-# fuzz/regressions/<name>/ once fixed: the fuzz_replay_<name> CTest test then replays it in every build.
+# <build>/fuzz/corpus/<name> from the seed files and fuzz/regressions/<name>, with inputs up to 64 KiB; a
+# crash, leak or hang (over 10 s for one input) is saved to <build>/fuzz/artifacts/<name>/ and fails the
+# script. Copy a saved input to fuzz/regressions/<name>/ once fixed: the fuzz_replay_<name> CTest test then
+# replays it in every build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -48,8 +49,9 @@ run_target() {
     i=$((i + 1))
   done <"$work/seeds-$name.txt"
   local status=0
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -dict=fuzz/json.dict -artifact_prefix="$artifacts" "$corpus" "$seeds" fuzz/regressions/"$name" \
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -dict=fuzz/json.dict -artifact_prefix="$artifacts" \
+    "$corpus" "$seeds" fuzz/regressions/"$name" \
     >"$work/logs/$name.log" 2>&1 || status=$?
   local runs speed
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/logs/$name.log" | tail -1)

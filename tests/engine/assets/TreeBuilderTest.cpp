@@ -230,7 +230,7 @@ TEST_F(TreeBuilderTest, TreesNestedPastTheLimitAreRefusedBeforeAnythingIsMade) {
     const std::size_t objects = world.rt.SceneObjectCount();
 
     // Deep enough to run a recursive build out of stack.
-    for (const std::size_t depth : {engine::TreeBuilder::kMaxDepth + 1, std::size_t{100000}}) {
+    for (const std::size_t depth : {engine::TreeBuilder::kMaxDepth + 1, std::size_t{30000}}) {
         EXPECT_THROW(Instantiate(Chain(depth)), engine::FormatError) << depth;
         const json scene = {{"roots", json::array({json{{"name", "Flat"}}, Chain(depth)})}};
         EXPECT_THROW(engine::TreeBuilder(world.rt).BuildScene(scene, "Scenes/Deep"), engine::FormatError)

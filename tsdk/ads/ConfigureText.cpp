@@ -30,6 +30,11 @@ nlohmann::json ConfigureText::ParseObject(std::string_view resource, std::string
         throw engine::FormatError("the configuration text '" + std::string(resource) +
                                   "' is not valid JSON (syntax error at byte " + std::to_string(e.byte) +
                                   ")");
+    } catch (const nlohmann::json::exception& e) {
+        // Its other refusals (a number too large for a double, 1e400) quote the text too: only the code is
+        // passed on.
+        throw engine::FormatError("the configuration text '" + std::string(resource) +
+                                  "' is not valid JSON (JSON error " + std::to_string(e.id) + ")");
     }
     if (!doc.is_object()) {
         throw engine::FormatError("the configuration text '" + std::string(resource) +

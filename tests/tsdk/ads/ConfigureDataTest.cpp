@@ -131,9 +131,11 @@ TEST_F(ConfigureDataTest, BindDataOnAnEmptyTextKeepsTheCurrentValues) {
 
 TEST_F(ConfigureDataTest, TextsThatAreNotJsonObjectsFailConstruction) {
     using namespace std::string_literals;
-    // The last one is a whole object, then a NUL byte and more: the parser would stop at the NUL.
-    for (const std::string& text : {"not json"s, "[1, 2]"s, "\"text\""s, "  "s,
-                                    R"({"AndroidKey": "s3cr3tkey)"s, "{\"AndroidKey\": \"k\"}\0junk"s}) {
+    // A number past the range of a double is refused by the JSON library with an error of another kind; the
+    // last text is a whole object, then a NUL byte and more: the parser would stop at the NUL.
+    for (const std::string& text :
+         {"not json"s, "[1, 2]"s, "\"text\""s, "  "s, R"({"AndroidKey": "s3cr3tkey)"s,
+          "{\"AndroidKey\": 1e400}"s, "{\"AndroidKey\": \"k\"}\0junk"s}) {
         SCOPED_TRACE(text);
         TestWorld world;
         world.rt.GetResources().Add(TSDK::AdKeySettings::kResource,

@@ -50,7 +50,8 @@ Ref<VyrView> VyrInitView::Init(std::type_index type, engine::Transform* parent) 
 Ref<VyrView> VyrInitView::Init(const Ref<VyrView>& view, engine::Transform* parent) {
     if (!view)
         throw engine::NullReferenceError("an empty view was given to load another instance of");
-    return Init(std::type_index(typeid(*view)), parent);
+    const VyrView& shown = *view;
+    return Init(std::type_index(typeid(shown)), parent);
 }
 
 void VyrInitView::Reflect(engine::FieldVisitor& v) {

@@ -13,6 +13,10 @@ JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver)
 }
 
 json JsonRecordReader::Parse(std::string_view text) {
+    // The parser stops at a NUL byte as if the text ended there, so "{}\0junk" would pass; JSON has no place
+    // for the byte (in a string it is written \u0000).
+    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
+        throw FormatError("syntax error at byte " + std::to_string(nul + 1) + ": a NUL byte is not JSON");
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {

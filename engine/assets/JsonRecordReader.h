@@ -27,6 +27,8 @@ class JsonRecordReader : public FieldVisitor {
 
     explicit JsonRecordReader(const nlohmann::json& object, RefResolver resolver = nullptr);
 
+    // The JSON value of the whole text; FormatError with the parser's message when it is not one (a NUL byte
+    // anywhere in the text included).
     static nlohmann::json Parse(std::string_view text);
     template <Reflectable T>
     static void Read(std::string_view text, T& record, RefResolver resolver = nullptr) {

@@ -35,6 +35,17 @@ Asset* Resources::Load(std::string_view path) {
     const std::string key = KeyOf(path);
     if (auto it = cache_.find(key); it != cache_.end())
         return it->second.get();
+    if (loading_.contains(key)) {
+        // Loading it again would recurse until the stack runs out.
+        log_.Error("could not load resource '" + key + "': it refers to itself while it loads");
+        return nullptr;
+    }
+    loading_.insert(key);
+    struct Done {
+        std::unordered_set<std::string>& loading;
+        const std::string& key;
+        ~Done() { loading.erase(key); }
+    } done{loading_, key};
     for (const auto& [suffix, loader] : loaders_) {
         const std::filesystem::path file = root_ / (key + suffix);
         std::error_code ec;

@@ -3,7 +3,9 @@
 // the same asset object for the whole run. Kinds are found by file suffix, in the order loaders were added;
 // engine kinds: ".template.json", ".scene.json", ".data.json", ".json", ".txt". Media layers add theirs.
 // A path that is absolute or climbs out of the folder ("..") names nothing. Spellings of one path
-// ("./Views//X") are the same path.
+// ("./Views//X") are the same path. A resource that names itself while it loads (a data asset whose field
+// refers to its own path, or to one that refers back to it) gets nullptr for that reference, with an error
+// line.
 
 #include <filesystem>
 #include <functional>
@@ -11,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -45,6 +48,7 @@ class Resources {
     Log& log_;
     std::vector<std::pair<std::string, Loader>> loaders_;
     std::unordered_map<std::string, std::unique_ptr<Asset>> cache_;
+    std::unordered_set<std::string> loading_;  // paths whose loader is running, to stop a load cycle
 };
 
 }  // namespace engine

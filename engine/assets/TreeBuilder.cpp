@@ -1,5 +1,8 @@
 #include "engine/assets/TreeBuilder.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/assets/JsonRecordReader.h"
 #include "engine/assets/JsonRecordWriter.h"
 #include "engine/core/Error.h"
@@ -50,7 +53,32 @@ int ComponentIndex(const SceneObject& owner, const Object& component) {
     return -1;
 }
 
+// Levels of "children" under and including `root`, counted without recursion so any text can be measured;
+// stops counting once past `limit`.
+std::size_t TreeDepth(const json& root, std::size_t limit) {
+    std::size_t deepest = 0;
+    std::vector<std::pair<const json*, std::size_t>> open{{&root, 1}};
+    while (!open.empty()) {
+        const auto [node, depth] = open.back();
+        open.pop_back();
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            break;
+        for (const json& child : ArrayOrEmpty(*node, "children")) {
+            if (child.is_object())
+                open.emplace_back(&child, depth + 1);
+        }
+    }
+    return deepest;
+}
+
 }  // namespace
+
+void TreeBuilder::RequireDepth(const json& tree) const {
+    if (TreeDepth(tree, kMaxDepth) > kMaxDepth) {
+        throw FormatError(source_ + ": the tree nests deeper than " + std::to_string(kMaxDepth) + " levels");
+    }
+}
 
 SceneObject& TreeBuilder::Create(const json& node, Transform* parent, std::vector<PendingFields>& pending) {
     SceneObject& object = runtime_.CreateSceneObject(StringOr(node, "name", "SceneObject"));
@@ -161,6 +189,7 @@ SceneObject& TreeBuilder::Build(const json& tree, Transform* parent, const std::
     source_ = std::string(source);
     if (!tree.is_object())
         throw FormatError(source_ + ": a tree must be a JSON object");
+    RequireDepth(tree);
     std::vector<PendingFields> pending;
     SceneObject& root = Create(tree, parent, pending);
     ReadFields(pending, {&root}, false, externals);
@@ -172,6 +201,10 @@ std::vector<SceneObject*> TreeBuilder::BuildScene(const json& scene, std::string
     source_ = std::string(source);
     if (!scene.is_object())
         throw FormatError(source_ + ": a scene must be a JSON object");
+    for (const json& node : ArrayOrEmpty(scene, "roots")) {
+        if (node.is_object())
+            RequireDepth(node);
+    }
     std::vector<PendingFields> pending;
     std::vector<SceneObject*> roots;
     for (const json& node : ArrayOrEmpty(scene, "roots")) {

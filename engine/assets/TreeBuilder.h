@@ -4,6 +4,7 @@
 // format. While a tree is built its root is inactive, so no lifecycle hook sees a half-made tree; the root
 // takes its own active flag last, which runs the creation steps of the tree's active part in pre-order.
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ class TypeRegistry;
 
 class TreeBuilder {
   public:
+    // The deepest nesting of "children" a tree may have (a root alone is depth 1). Building and every later
+    // walk of a tree recurse once per level: a deeper text is refused with a FormatError before any object
+    // is made, rather than running out of stack.
+    static constexpr std::size_t kMaxDepth = 256;
+
     explicit TreeBuilder(Runtime& runtime) : runtime_(runtime) {}
 
     // One tree under `parent`; `externals` are the objects that {"external": i} references name.
@@ -36,6 +42,8 @@ class TreeBuilder {
         Object* target;  // a component
         const nlohmann::json* fields;
     };
+    // FormatError when `tree` nests deeper than kMaxDepth.
+    void RequireDepth(const nlohmann::json& tree) const;
     SceneObject& Create(const nlohmann::json& node, Transform* parent, std::vector<PendingFields>& pending);
     void ReadFields(std::vector<PendingFields>& pending, const std::vector<SceneObject*>& tops,
                     bool sceneMode, const std::vector<Object*>& externals);

@@ -14,8 +14,9 @@ Component* FindComponentOfType(SceneObject& target, const std::string& typeName)
     if (!info)
         throw ArgumentError("no component type '" + typeName + "'");
     for (const auto& c : target.Components()) {
-        if (c->IsAlive() && std::type_index(typeid(*c)) == info->type)
-            return c.get();
+        Component& component = *c;
+        if (component.IsAlive() && std::type_index(typeid(component)) == info->type)
+            return &component;
     }
     throw NullReferenceError("'" + target.GetPath() + "' has no " + typeName);
 }

@@ -158,6 +158,18 @@ TEST(JsonRecordReaderTest, InvalidJsonIsAFormatErrorWithTheParsersMessage) {
     EXPECT_THROW(JsonRecordReader::Read("\"text\"", s), engine::FormatError);
 }
 
+TEST(JsonRecordReaderTest, ANulByteAnywhereIsAFormatError) {
+    using namespace std::string_literals;
+    // The parser on its own stops at a NUL byte and takes the text before it.
+    for (const std::string& text : {R"({"count": 7})"s + '\0' + "junk", R"({"count": 7})"s + '\0', "\0"s,
+                                    R"({"label": "a)"s + '\0' + R"("})"}) {
+        Settings s;
+        EXPECT_THROW(JsonRecordReader::Read(text, s), engine::FormatError) << ::testing::PrintToString(text);
+        EXPECT_EQ(Fields(s), Fields(Settings{}));
+    }
+    EXPECT_EQ(JsonRecordReader::Parse(R"(["\u0000"])")[0].get<std::string>(), "\0"s);
+}
+
 TEST(JsonRecordReaderTest, WriterOutputReadsBackToTheSameRecord) {
     Settings changed;
     changed.appKey = "other";

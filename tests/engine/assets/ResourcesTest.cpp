@@ -109,6 +109,26 @@ TEST_F(ResourcesTest, DataAssetsAreReadThroughTheirRegisteredType) {
     EXPECT_THAT(world.Errors(), ElementsAre(HasSubstr("no data asset type 'Tests.Nothing'")));
 }
 
+TEST_F(ResourcesTest, ADataAssetThatNamesItselfWhileItLoadsGetsNothingForThatField) {
+    // Each load of a cycle used to start the next one until the stack ran out.
+    Write(top / "res/Data/Self.data.json",
+          R"({"type": "Tests.Registry", "fields": {"rows": 1, "view": "Data/Self"}})");
+    Write(top / "res/Data/A.data.json",
+          R"({"type": "Tests.Registry", "fields": {"rows": 2, "view": "Data/B"}})");
+    Write(top / "res/Data/B.data.json",
+          R"({"type": "Tests.Registry", "fields": {"rows": 3, "view": "./Data//A"}})");
+    auto* self = resources.Load<Registry>("Data/Self");
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(self->rows, 1);
+    EXPECT_EQ(self->view.Get(), nullptr);
+    auto* a = resources.Load<Registry>("Data/A");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->rows, 2);
+    EXPECT_EQ(resources.Load<Registry>("Data/B")->rows, 3);
+    EXPECT_THAT(world.Errors(), ElementsAre(HasSubstr("'Data/Self': it refers to itself while it loads"),
+                                            HasSubstr("'Data/A': it refers to itself while it loads")));
+}
+
 TEST_F(ResourcesTest, AddedAssetsAreNeverReplaced) {
     engine::Asset& made = resources.Add("Generated/one", std::make_unique<engine::TextAsset>("1"));
     EXPECT_EQ(resources.Load("Generated/one"), &made);

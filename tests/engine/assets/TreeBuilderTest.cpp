@@ -216,4 +216,27 @@ TEST_F(TreeBuilderTest, CloneOfAnInactiveTreeStaysInactive) {
     EXPECT_EQ(world.rt.InstantiationCount(), 2u);
 }
 
+// `depth` levels of "children", one object each, innermost named "Leaf".
+json Chain(std::size_t depth) {
+    json tree = {{"name", "Leaf"}};
+    for (std::size_t i = 1; i < depth; ++i)
+        tree = {{"name", "Level"}, {"children", json::array({std::move(tree)})}};
+    return tree;
+}
+
+TEST_F(TreeBuilderTest, TreesNestedPastTheLimitAreRefusedBeforeAnythingIsMade) {
+    SceneObject& deepest = Instantiate(Chain(engine::TreeBuilder::kMaxDepth));
+    EXPECT_EQ(deepest.GetTransform().GetChild(0)->GetChild(0)->GetSceneObject().GetName(), "Level");
+    const std::size_t objects = world.rt.SceneObjectCount();
+
+    // Deep enough to run a recursive build out of stack.
+    for (const std::size_t depth : {engine::TreeBuilder::kMaxDepth + 1, std::size_t{30000}}) {
+        EXPECT_THROW(Instantiate(Chain(depth)), engine::FormatError) << depth;
+        const json scene = {{"roots", json::array({json{{"name", "Flat"}}, Chain(depth)})}};
+        EXPECT_THROW(engine::TreeBuilder(world.rt).BuildScene(scene, "Scenes/Deep"), engine::FormatError)
+            << depth;
+    }
+    EXPECT_EQ(world.rt.SceneObjectCount(), objects);
+}
+
 }  // namespace

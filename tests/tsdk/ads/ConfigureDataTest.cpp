@@ -130,7 +130,12 @@ TEST_F(ConfigureDataTest, BindDataOnAnEmptyTextKeepsTheCurrentValues) {
 }
 
 TEST_F(ConfigureDataTest, TextsThatAreNotJsonObjectsFailConstruction) {
-    for (const char* text : {"not json", "[1, 2]", "\"text\"", "  ", R"({"AndroidKey": "s3cr3tkey)"}) {
+    using namespace std::string_literals;
+    // A number past the range of a double is refused by the JSON library with an error of another kind; the
+    // last text is a whole object, then a NUL byte and more: the parser would stop at the NUL.
+    for (const std::string& text :
+         {"not json"s, "[1, 2]"s, "\"text\""s, "  "s, R"({"AndroidKey": "s3cr3tkey)"s,
+          "{\"AndroidKey\": 1e400}"s, "{\"AndroidKey\": \"k\"}\0junk"s}) {
         SCOPED_TRACE(text);
         TestWorld world;
         world.rt.GetResources().Add(TSDK::AdKeySettings::kResource,

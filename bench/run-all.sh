@@ -68,6 +68,42 @@ def show(label, value, unit, target, ok):
     mark = "ok  " if ok else "MISS"
     print(f"  {mark} {label:<52} {value:10.3f} {unit:<3} [{target}]")
 
+def by_name(name):
+    return {b["name"]: b for b in rows(name) if "error_occurred" not in b}
+
+prefs = by_name("bench_preferences")
+for keys in (10, 1000):
+    store = prefs.get(f"BM_PreferencesStoreWrite/{keys}/iterations:1000/real_time")
+    base = prefs.get(f"BM_JsonFileRewriteWrite/{keys}/iterations:1000/real_time")
+    side = prefs.get(f"BM_SideBySide/{keys}/iterations:1000/real_time")
+    if store and base:
+        ratio = base["p50_us"] / store["p50_us"]
+        label = f"store write, {keys} keys: rewrite p50 / store p50 ({base['p50_us']:.0f} / {store['p50_us']:.0f} us)"
+        if keys == 1000:
+            show(label, ratio, "x", ">= 10 x", ratio >= 10)
+        else:
+            print(f"       {label:<52} {ratio:10.3f} x")
+        print(f"       (p99 {base['p99_us']:.0f} / {store['p99_us']:.0f} us: {base['p99_us'] / store['p99_us']:.1f} x)")
+    if side:
+        print(f"       side by side, {keys} keys: x p50 {side['x_p50']:.2f}, x p99 {side['x_p99']:.2f}")
+floor = prefs.get("BM_DiskFloor/1000/1/iterations:1000/real_time")
+if floor:
+    print(f"       disk floor, 4 KiB overwrite + fdatasync: p50 {floor['p50_us']:.0f} us")
+pool = by_name("bench_screen_pool")
+if "BM_ShowPooledScreen" in pool and "BM_InstantiateScreenFresh" in pool:
+    pooled, fresh = pool["BM_ShowPooledScreen"], pool["BM_InstantiateScreenFresh"]
+    ratio = fresh["cpu_time"] / pooled["cpu_time"]
+    show(f"screen change: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio, "x",
+         ">= 20 x", ratio >= 20)
+    show("instantiations on the pooled path", pooled["instantiations"], "", "0", pooled["instantiations"] == 0)
+lists = by_name("bench_list_view")
+for what in ("Frame", "Append"):
+    small, large = lists.get(f"BM_ListView{what}/10"), lists.get(f"BM_ListView{what}/100000")
+    if small and large:
+        ratio = large["cpu_time"] / small["cpu_time"]
+        show(f"chat list {what.lower()}: 100,000 / 10 messages ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
+             ratio, "x", "<= 1.1 x", ratio <= 1.1)
+        print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
 for b in rows("bench_menu_frame_drawn"):
     if "error_occurred" in b:
         print("  ERR  menu frame, drawn:", b.get("error_message", "")[:200])

@@ -121,13 +121,9 @@ std::size_t WebRequest::Receive(char* data, std::size_t size, std::size_t count,
 
 void WebRequest::Spill(const char* data, std::size_t bytes) {
     while (bytes > 0) {
-        if (blocks_.empty() || blocks_.back().size() == kBlockBytes) {
-            blocks_.emplace_back();
-            blocks_.back().reserve(kBlockBytes);
-        }
-        std::string& block = blocks_.back();
-        const std::size_t n = std::min(bytes, kBlockBytes - block.size());
-        block.append(data, n);
+        if (blocks_.empty() || blocks_.back().IsFull())
+            blocks_.emplace_back(kBlockBytes);
+        const std::size_t n = blocks_.back().Append(data, bytes);
         blockBytes_ += n;
         data += n;
         bytes -= n;
@@ -195,8 +191,9 @@ void WebRequest::Complete(WebRequestResult result, std::string error) {
         error_ = "Out of memory: a body of " + std::to_string(total) + " bytes could not be held";
         return;
     }
-    blocks_.push_front(std::move(body_));
+    head_ = std::move(body_);
     body_.clear();
+    headTaken_ = 0;
     frontTaken_ = 0;
     pendingResult_ = result;
     pendingError_ = std::move(error);
@@ -207,20 +204,26 @@ void WebRequest::Complete(WebRequestResult result, std::string error) {
 }
 
 std::size_t WebRequest::Assemble(std::size_t budget) {
-    std::size_t put = 0;
+    std::size_t put = std::min(budget, head_.size() - headTaken_);
+    assembled_.append(head_, headTaken_, put);
+    headTaken_ += put;
+    if (headTaken_ == head_.size()) {
+        head_ = std::string();
+        headTaken_ = 0;
+    }
     while (put < budget && !blocks_.empty()) {
-        const std::string& front = blocks_.front();
-        const std::size_t n = std::min(budget - put, front.size() - frontTaken_);
-        assembled_.append(front, frontTaken_, n);
+        const BodyBlock& front = blocks_.front();
+        const std::size_t n = std::min(budget - put, front.Size() - frontTaken_);
+        assembled_.append(front.Data() + frontTaken_, n);
         frontTaken_ += n;
         put += n;
-        if (frontTaken_ == front.size()) {
-            // Let go of each block as soon as it is in, so the body is held about once, not twice.
+        if (frontTaken_ == front.Size()) {
+            // Each block goes back as soon as it is in, so the body is held about once, not twice.
             blocks_.pop_front();
             frontTaken_ = 0;
         }
     }
-    if (blocks_.empty()) {
+    if (headTaken_ == head_.size() && blocks_.empty()) {
         body_ = std::move(assembled_);
         assembled_ = std::string();
         blockBytes_ = 0;

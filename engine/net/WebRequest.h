@@ -23,6 +23,8 @@
 #include <span>
 #include <string>
 
+#include "engine/net/BodyBlock.h"
+
 namespace engine {
 
 class MultiHandle;
@@ -95,10 +97,14 @@ class WebRequest {
     std::string url_;
     std::string body_;
     bool sized_ = false;  // the body's room was set by the length the server announced
-    // What came after the body's first part, in order; while assembling, the first part leads them.
-    std::deque<std::string> blocks_;
+    // What came after the body's first part, in order.
+    std::deque<BodyBlock> blocks_;
     std::size_t blockBytes_ = 0;
-    std::size_t frontTaken_ = 0;  // bytes of blocks_.front() already in assembled_
+    // While assembling: the first part, moved here from body_, and how much of it and of blocks_.front() is
+    // already in assembled_.
+    std::string head_;
+    std::size_t headTaken_ = 0;
+    std::size_t frontTaken_ = 0;
     std::string assembled_;
     bool assembling_ = false;
     WebRequestResult pendingResult_ = WebRequestResult::InProgress;

@@ -38,4 +38,12 @@ void MultiHandle::Dequeued(WebRequest* request) {
     queued_.erase(std::remove(queued_.begin(), queued_.end(), request), queued_.end());
 }
 
+void MultiHandle::Assembling(WebRequest* request) {
+    assembling_.push_back(request);
+}
+
+void MultiHandle::Assembled(WebRequest* request) {
+    assembling_.erase(std::remove(assembling_.begin(), assembling_.end(), request), assembling_.end());
+}
+
 }  // namespace engine

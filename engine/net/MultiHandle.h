@@ -1,7 +1,8 @@
 #pragma once
 // The libcurl multi handle behind a WebClient. The client and every request it made share it, so it is
 // cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
-// requests are queued on it, for the time-outs libcurl cannot keep itself. Main thread only.
+// requests are queued on it, for the time-outs libcurl cannot keep itself, and which finished ones are still
+// putting their body together. Main thread only.
 
 #include <curl/curl.h>
 
@@ -26,9 +27,14 @@ class MultiHandle {
     void Dequeued(WebRequest* request);
     const std::vector<WebRequest*>& GetQueued() const { return queued_; }
 
+    void Assembling(WebRequest* request);
+    void Assembled(WebRequest* request);
+    const std::vector<WebRequest*>& GetAssembling() const { return assembling_; }
+
   private:
     CURLM* multi_;
     std::vector<WebRequest*> queued_;
+    std::vector<WebRequest*> assembling_;
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/net/WebClient.h"
 
 #include <chrono>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Error.h"
@@ -9,6 +10,9 @@
 namespace engine {
 
 namespace {
+// A few milliseconds of copying and page faults.
+constexpr std::size_t kAssembleBytesPerPoll = 4u << 20;
+
 WebTimeouts& ProcessDefault() {
     static WebTimeouts timeouts;
     return timeouts;
@@ -65,6 +69,14 @@ void WebClient::Poll() {
     }
     for (WebRequest* request : silent)
         request->GiveUp();
+    // One budget for all of them: however many large bodies end together, a frame copies only this much.
+    std::size_t budget = kAssembleBytesPerPoll;
+    const std::vector<WebRequest*> assembling = multi_->GetAssembling();
+    for (WebRequest* request : assembling) {
+        if (budget == 0)
+            break;
+        budget -= request->Assemble(budget);
+    }
 }
 
 }  // namespace engine

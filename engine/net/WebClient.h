@@ -31,9 +31,11 @@ class WebClient {
     // A GET request for `url`, queued; the caller owns it, and releasing it early cancels the transfer.
     std::unique_ptr<WebRequest> Get(std::string url);
     // Does all the work that is ready without waiting; requests whose transfer ended, or that waited on the
-    // network too long, become done.
+    // network too long, become done. A large body that came in blocks is put together a few MB per Poll
+    // first, so its request becomes done a few Polls after its transfer ended.
     void Poll();
-    // Transfers queued on this client and not yet done or released.
+    // Transfers queued on this client and not yet ended or released (a request whose body is still being put
+    // together is no longer counted).
     std::size_t QueuedCount() const;
 
     // For requests made from now on.

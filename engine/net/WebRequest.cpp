@@ -1,5 +1,6 @@
 #include "engine/net/WebRequest.h"
 
+#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
@@ -14,6 +15,10 @@ namespace {
 std::atomic<std::size_t> liveRequests{0};
 
 constexpr long kMaxRedirects = 32;
+// A body grows in one string up to this (or to the room its announced length gave it), which costs at most a
+// copy of half of it in one frame; past that it goes into blocks, which never move once written.
+constexpr std::size_t kHeadBytes = 4u << 20;
+constexpr std::size_t kBlockBytes = 2u << 20;
 
 WebRequestResult Classify(CURLcode code, long status) {
     switch (code) {
@@ -61,6 +66,8 @@ WebRequest::WebRequest(std::shared_ptr<MultiHandle> multi, std::string url, cons
 
 WebRequest::~WebRequest() {
     Dequeue();
+    if (assembling_)
+        multi_->Assembled(this);
     curl_easy_cleanup(easy_);
     --liveRequests;
 }
@@ -99,13 +106,28 @@ std::size_t WebRequest::Receive(char* data, std::size_t size, std::size_t count,
         }
     }
     try {
-        request->body_.append(data, bytes);
+        std::string& body = request->body_;
+        if (request->blocks_.empty() && body.size() + bytes <= std::max(body.capacity(), kHeadBytes))
+            body.append(data, bytes);
+        else
+            request->Spill(data, bytes);
     } catch (const std::bad_alloc&) {
         // Taking fewer bytes than offered ends the transfer with a write error.
         return 0;
     }
     request->lastHeard_ = Clock::now();
     return bytes;
+}
+
+void WebRequest::Spill(const char* data, std::size_t bytes) {
+    while (bytes > 0) {
+        if (blocks_.empty() || blocks_.back().IsFull())
+            blocks_.emplace_back(kBlockBytes);
+        const std::size_t n = blocks_.back().Append(data, bytes);
+        blockBytes_ += n;
+        data += n;
+        bytes -= n;
+    }
 }
 
 std::size_t WebRequest::ReceiveHeader(char*, std::size_t size, std::size_t count, void* self) {
@@ -127,26 +149,91 @@ bool WebRequest::IdleTooLong(Clock::time_point now) const {
 void WebRequest::GiveUp() {
     Dequeue();
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
-    result_ = WebRequestResult::ConnectionError;
-    error_ = "Timed out: nothing received from the server for " + std::to_string(idleLimit_.count()) + " ms";
+    Complete(WebRequestResult::ConnectionError,
+             "Timed out: nothing received from the server for " + std::to_string(idleLimit_.count()) + " ms");
 }
 
 void WebRequest::Finish(CURLcode code) {
     Dequeue();
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
-    result_ = Classify(code, responseCode_);
-    switch (result_) {
+    const WebRequestResult result = Classify(code, responseCode_);
+    std::string error;
+    switch (result) {
         case WebRequestResult::Success:
         case WebRequestResult::InProgress:
             break;
         case WebRequestResult::ProtocolError:
-            error_ = "HTTP status " + std::to_string(responseCode_);
+            error = "HTTP status " + std::to_string(responseCode_);
             break;
         default:
             // The buffer holds the detailed message ("Failed to connect to ... port 80: Connection refused").
-            error_ = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
+            error = errorBuffer_[0] != '\0' ? errorBuffer_ : curl_easy_strerror(code);
             break;
     }
+    Complete(result, std::move(error));
+}
+
+void WebRequest::Complete(WebRequestResult result, std::string error) {
+    if (blocks_.empty()) {
+        result_ = result;
+        error_ = std::move(error);
+        return;
+    }
+    const std::size_t total = body_.size() + blockBytes_;
+    try {
+        // Only address space: the pages come as the blocks are copied in, a few MB per Poll.
+        assembled_.reserve(total);
+    } catch (const std::exception&) {
+        blocks_.clear();
+        blockBytes_ = 0;
+        result_ =
+            result == WebRequestResult::ConnectionError ? result : WebRequestResult::DataProcessingError;
+        error_ = "Out of memory: a body of " + std::to_string(total) + " bytes could not be held";
+        return;
+    }
+    head_ = std::move(body_);
+    body_.clear();
+    headTaken_ = 0;
+    frontTaken_ = 0;
+    pendingResult_ = result;
+    pendingError_ = std::move(error);
+    pendingCode_ = responseCode_;
+    responseCode_ = 0;
+    assembling_ = true;
+    multi_->Assembling(this);
+}
+
+std::size_t WebRequest::Assemble(std::size_t budget) {
+    std::size_t put = std::min(budget, head_.size() - headTaken_);
+    assembled_.append(head_, headTaken_, put);
+    headTaken_ += put;
+    if (headTaken_ == head_.size()) {
+        head_ = std::string();
+        headTaken_ = 0;
+    }
+    while (put < budget && !blocks_.empty()) {
+        const BodyBlock& front = blocks_.front();
+        const std::size_t n = std::min(budget - put, front.Size() - frontTaken_);
+        assembled_.append(front.Data() + frontTaken_, n);
+        frontTaken_ += n;
+        put += n;
+        if (frontTaken_ == front.Size()) {
+            // Each block goes back as soon as it is in, so the body is held about once, not twice.
+            blocks_.pop_front();
+            frontTaken_ = 0;
+        }
+    }
+    if (headTaken_ == head_.size() && blocks_.empty()) {
+        body_ = std::move(assembled_);
+        assembled_ = std::string();
+        blockBytes_ = 0;
+        assembling_ = false;
+        multi_->Assembled(this);
+        error_ = std::move(pendingError_);
+        responseCode_ = pendingCode_;
+        result_ = pendingResult_;
+    }
+    return put;
 }
 
 }  // namespace engine

@@ -9,15 +9,21 @@
 //   while (!request->IsDone()) co_await NextFrame{};   // client.Poll() runs once per frame elsewhere
 //   if (request->GetResult() == WebRequestResult::ConnectionError) Report(request->GetError());
 //   else Use(request->GetBody());                      // an HTTP error status still carries its body
+// A body that comes without a length (or outgrows it) is taken in as blocks once past its first few MB, so
+// no frame copies what came before; when the transfer ends, the blocks are put into one string a few MB per
+// Poll, and only then is the request done.
 
 #include <curl/curl.h>
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
+
+#include "engine/net/BodyBlock.h"
 
 namespace engine {
 
@@ -50,7 +56,7 @@ class WebRequest {
     long GetResponseCode() const { return responseCode_; }
     // Why the request failed; empty while running and on success.
     const std::string& GetError() const { return error_; }
-    // The response body as received, byte for byte.
+    // The response body as received, byte for byte; whole only once the request is done.
     const std::string& GetBody() const { return body_; }
     // Moves the body out (the request's is empty afterwards), to hand a large one on without copying it.
     std::string TakeBody() { return std::move(body_); }
@@ -76,6 +82,11 @@ class WebRequest {
     // error.
     void GiveUp();
     void Dequeue();
+    // The transfer is over: done now, or once its blocks are put together (Assemble).
+    void Complete(WebRequestResult result, std::string error);
+    // Puts up to `budget` bytes of the blocks into the body; done when the last is in. Returns the bytes put.
+    std::size_t Assemble(std::size_t budget);
+    void Spill(const char* data, std::size_t bytes);
     static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t ReceiveHeader(char* data, std::size_t size, std::size_t count, void* self);
     static int Connected(void* self, char* remoteIp, char* localIp, int remotePort, int localPort);
@@ -86,6 +97,19 @@ class WebRequest {
     std::string url_;
     std::string body_;
     bool sized_ = false;  // the body's room was set by the length the server announced
+    // What came after the body's first part, in order.
+    std::deque<BodyBlock> blocks_;
+    std::size_t blockBytes_ = 0;
+    // While assembling: the first part, moved here from body_, and how much of it and of blocks_.front() is
+    // already in assembled_.
+    std::string head_;
+    std::size_t headTaken_ = 0;
+    std::size_t frontTaken_ = 0;
+    std::string assembled_;
+    bool assembling_ = false;
+    WebRequestResult pendingResult_ = WebRequestResult::InProgress;
+    std::string pendingError_;
+    long pendingCode_ = 0;
     std::string error_;
     char errorBuffer_[CURL_ERROR_SIZE] = {};
     long responseCode_ = 0;

@@ -206,6 +206,42 @@ TEST(WebClientTest, PollNeverWaitsForAStalledServer) {
     EXPECT_EQ(request->GetBody(), "at last");
 }
 
+TEST(WebClientTest, BodiesWithoutALengthArePutTogetherWholeBeforeTheRequestIsDone) {
+    // Many blocks, more than one Poll puts together; the letters' period does not divide a block, so a block
+    // out of place shows.
+    std::string big(24 << 20, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 26);
+    Answer missing = Answer::WithoutLength(big);
+    missing.status = 404;
+    LocalHttpServer server({{"/big", Answer::WithoutLength(big)}, {"/missing", missing}});
+    const std::size_t before = WebRequest::LiveCount();
+    WebClient client;
+
+    // Released after its transfer ended, while its body is being put together.
+    auto dropped = client.Get(server.Url("/big"));
+    ASSERT_TRUE(RunUntil([&] { client.Poll(); }, [&] { return client.QueuedCount() == 0; }));
+    client.Poll();
+    EXPECT_FALSE(dropped->IsDone());
+    EXPECT_EQ(dropped->GetResponseCode(), 0);
+    dropped.reset();
+    EXPECT_EQ(WebRequest::LiveCount(), before);
+    for (int i = 0; i < 10; ++i)
+        client.Poll();
+
+    auto found = client.Get(server.Url("/big"));
+    auto notFound = client.Get(server.Url("/missing"));
+    ASSERT_TRUE(Finish(client, *found));
+    ASSERT_TRUE(Finish(client, *notFound));
+    EXPECT_EQ(found->GetResult(), WebRequestResult::Success);
+    EXPECT_TRUE(found->GetBody() == big) << found->GetBody().size();
+    EXPECT_EQ(notFound->GetResult(), WebRequestResult::ProtocolError);
+    EXPECT_EQ(notFound->GetResponseCode(), 404);
+    EXPECT_EQ(notFound->GetError(), "HTTP status 404");
+    EXPECT_TRUE(notFound->TakeBody() == big);
+    EXPECT_TRUE(notFound->GetBody().empty());
+}
+
 TEST(WebClientTest, ReleasingARequestEndsItsTransferOnce) {
     LocalHttpServer server({{"/slow", Answer::Stalled("never read")}, {"/text", Answer::Body("hello")}});
     const std::size_t before = WebRequest::LiveCount();

@@ -22,6 +22,7 @@ void ItemExtents::Resize(int count, float extent) {
     if (count <= Count()) {
         sizes_.resize(static_cast<std::size_t>(count));
         tree_.resize(static_cast<std::size_t>(count) + 1);
+        total_ = Prefix(count);
         return;
     }
     while (Count() < count) {
@@ -30,6 +31,7 @@ void ItemExtents::Resize(int count, float extent) {
         const double below = Prefix(i - 1) - Prefix(i - LowBit(i));
         sizes_.push_back(extent);
         tree_.push_back(below + extent);
+        total_ += extent;
     }
 }
 
@@ -38,6 +40,7 @@ void ItemExtents::Set(int index, float extent) {
         return;
     const double change = extent - sizes_[static_cast<std::size_t>(index)];
     sizes_[static_cast<std::size_t>(index)] = extent;
+    total_ += change;
     for (int i = index + 1; i <= Count(); i += LowBit(i))
         tree_[static_cast<std::size_t>(i)] += change;
 }

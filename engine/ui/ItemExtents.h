@@ -16,7 +16,8 @@ class ItemExtents {
     void Set(int index, float extent);
     // Sum of the extents before `index` (0..Count()).
     float OffsetOf(int index) const { return static_cast<float>(Prefix(index)); }
-    float Total() const { return OffsetOf(Count()); }
+    // Kept as items change, so a frame need not walk the tree for it.
+    float Total() const { return static_cast<float>(total_); }
     // The item whose span holds `offset`, clamped to the first and last items; -1 when there are none.
     int IndexAt(float offset) const;
 
@@ -25,6 +26,7 @@ class ItemExtents {
 
     std::vector<double> sizes_;
     std::vector<double> tree_{0.0};  // 1-based
+    double total_ = 0;
 };
 
 }  // namespace engine

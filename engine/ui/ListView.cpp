@@ -163,9 +163,9 @@ bool ListView::Measure(int index, ListItem& row) {
     return true;
 }
 
-void ListView::Place(int index, ListItem& row) {
+void ListView::Place(ListItem& row, float offset) {
     if (auto* layout = row.GetSceneObject().GetComponent<RectLayout>()) {
-        layout->anchoredPosition = {layout->anchoredPosition.x, -ItemOffset(index)};
+        layout->anchoredPosition = {layout->anchoredPosition.x, -offset};
     }
 }
 
@@ -202,9 +202,19 @@ void ListView::Refresh() {
         if (!resized)
             break;
     }
+    // Shown rows are in index order, so each offset follows from the one before without a tree walk.
+    int at = -1;
+    double offset = 0;
     for (const auto& [index, row] : shown_) {
-        if (row)
-            Place(index, *row);
+        if (!row)
+            continue;
+        if (at < 0) {
+            at = index;
+            offset = extents_.OffsetOf(index);
+        }
+        for (; at < index; ++at)
+            offset += extents_.Get(at);
+        Place(*row, paddingTop + static_cast<float>(offset));
     }
     // Spare rows beyond one per template only cost memory.
     for (auto& [name, rows] : pools_) {

@@ -80,7 +80,7 @@ class ListView : public ScrollView {
     void UpdateContentSize();
     void Recycle(const Ref<ListItem>& row);
     bool Measure(int index, ListItem& row);
-    void Place(int index, ListItem& row);
+    void Place(ListItem& row, float offset);
 
     RowProvider provider_;
     ItemExtents extents_;

@@ -39,6 +39,7 @@ TEST(ListViewTest, ItemExtentsMatchPlainSums) {
             EXPECT_EQ(e.IndexAt(expected + sizes[static_cast<std::size_t>(i)] - 0.5f), i);
         }
     }
+    EXPECT_FLOAT_EQ(e.Total(), std::accumulate(sizes.begin(), sizes.end(), 0.0f));
     EXPECT_EQ(e.IndexAt(-5), 0);
     EXPECT_EQ(e.IndexAt(1e9f), 33);
     EXPECT_EQ(ItemExtents().IndexAt(0), -1);

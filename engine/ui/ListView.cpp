@@ -28,6 +28,7 @@ ListRange ListView::ComputeVisibleRange(const ItemExtents& extents, float scroll
 void ListView::InitListView(int count, RowProvider provider) {
     provider_ = std::move(provider);
     extents_ = {};
+    failed_.clear();
     extents_.Resize(std::max(count, 0), defaultItemHeight + spacing);
     for (const auto& [index, row] : std::map<int, Ref<ListItem>>(shown_))
         Recycle(row);
@@ -39,6 +40,7 @@ void ListView::InitListView(int count, RowProvider provider) {
 
 void ListView::SetListItemCount(int count, bool keepPosition) {
     count = std::max(count, 0);
+    failed_.clear();
     extents_.Resize(count, defaultItemHeight + spacing);
     if (!keepPosition && content)
         content->anchoredPosition = {content->anchoredPosition.x, 0};
@@ -104,6 +106,7 @@ void ListView::RefreshAllShownItems() {
     for (const auto& [index, row] : std::map<int, Ref<ListItem>>(shown_))
         Recycle(row);
     shown_.clear();
+    failed_.clear();
     Refresh();
 }
 
@@ -189,10 +192,13 @@ void ListView::Refresh() {
         }
         bool resized = false;
         for (int i = range.first; i <= range.last; ++i) {
-            if (shown_.contains(i))
+            if (shown_.contains(i) || failed_.contains(i))
                 continue;
             Ref<ListItem> row;
-            Runtime::Current().Guard([&] { row = provider_(*this, i); });
+            if (!Runtime::Current().Guard([&] { row = provider_(*this, i); })) {
+                failed_.insert(i);
+                continue;
+            }
             if (!row)
                 continue;
             row->itemIndex = i;

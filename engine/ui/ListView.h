@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -85,6 +86,9 @@ class ListView : public ScrollView {
     RowProvider provider_;
     ItemExtents extents_;
     std::map<int, Ref<ListItem>> shown_;
+    // Items whose row could not be made: not asked for again until the list changes, so a broken row
+    // template reports once rather than on every frame.
+    std::set<int> failed_;
     std::unordered_map<std::string, std::vector<Ref<ListItem>>> pools_;
     bool refreshing_ = false;
 };

@@ -207,3 +207,22 @@ TEST(ListViewTest, MissingRowTemplateIsLoggedAndSkipped) {
 }
 
 }  // namespace
+
+TEST(ListViewTest, ARowThatCannotBeMadeReportsOnceUntilTheListChanges) {
+    ListFixture f;
+    auto good = f.Provider();
+    f.list->InitListView(5, [&](ListView& lv, int i) -> Ref<ListItem> {
+        if (i == 2)
+            return lv.NewListViewItem("NoSuchRow");  // throws: the template is missing
+        return good(lv, i);
+    });
+    f.world.Frames(30);
+    EXPECT_EQ(f.world.Errors().size(), 1u);
+    EXPECT_EQ(f.list->ShownItemCount(), 4);
+    EXPECT_TRUE(f.list->GetShownItemByIndex(3));
+
+    // A change to the list asks for the row again, once.
+    f.list->SetListItemCount(6);
+    f.world.Frames(30);
+    EXPECT_EQ(f.world.Errors().size(), 2u);
+}

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/Driver.h"
+#include "app/NearestHandler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -56,11 +57,6 @@ constexpr int kDragSteps = 5;
 // At most this many unexpected lines are kept word for word; the rest are only counted.
 constexpr std::size_t kKeptLines = 20;
 
-const SceneObject* Parent(const SceneObject& object) {
-    const engine::Transform* parent = object.GetTransform().GetParent();
-    return parent ? &parent->GetSceneObject() : nullptr;
-}
-
 // The outermost canvas over the object: the event system maps screen points through it.
 const engine::Canvas* OuterCanvas(const SceneObject& object) {
     const engine::Canvas* outer = nullptr;
@@ -69,18 +65,6 @@ const engine::Canvas* OuterCanvas(const SceneObject& object) {
             outer = canvas;
     }
     return outer;
-}
-
-// The nearest active and enabled handler up from `from`, as the event system looks for it.
-template <class Handler>
-const engine::Component* NearestHandler(const SceneObject& from) {
-    for (const SceneObject* at = &from; at; at = Parent(*at)) {
-        for (const auto& c : at->Components()) {
-            if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
-                return c.get();
-        }
-    }
-    return nullptr;
 }
 
 struct Target {

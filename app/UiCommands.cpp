@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Driver.h"
+#include "app/NearestHandler.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -46,11 +47,6 @@ constexpr int kDragSteps = 5;
 constexpr double kMaxPixels = 1e6;
 // The media calls kept for the dump's "played once": far more than a dump's worth.
 constexpr std::size_t kMediaEventLimit = 1024;
-
-const SceneObject* Parent(const SceneObject& object) {
-    const engine::Transform* parent = object.GetTransform().GetParent();
-    return parent ? &parent->GetSceneObject() : nullptr;
-}
 
 bool IsWithin(const SceneObject& object, const SceneObject& ancestor) {
     for (const SceneObject* at = &object; at; at = Parent(*at)) {
@@ -242,18 +238,6 @@ engine::EventSystem& Events(const engine::Runtime& runtime) {
         throw std::runtime_error("the event system on " + events->GetSceneObject().GetPath() +
                                  " is disabled");
     return *events;
-}
-
-// The nearest active and enabled handler up from `from`, found the way the event system finds it.
-template <class Handler>
-const engine::Component* NearestHandler(const SceneObject& from) {
-    for (const SceneObject* at = &from; at; at = Parent(*at)) {
-        for (const auto& c : at->Components()) {
-            if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
-                return c.get();
-        }
-    }
-    return nullptr;
 }
 
 // Where a press at `screen` goes. It reaches the target when the widget hit hands it to the target's own

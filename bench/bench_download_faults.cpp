@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/CpuTime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/WebClient.h"
 #include "engine/net/WebRequest.h"
@@ -49,12 +50,6 @@ double MemoryMB(const std::string& key) {
         }
     }
     return 0;
-}
-
-double ThreadCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 void ResetPeak() {
@@ -166,11 +161,11 @@ void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std:
                     handles[i] = {};
                 }
             }
-            const double cpuBefore = ThreadCpuMs();
+            const double cpuBefore = bench::ThreadCpuSeconds() * 1e3;
             rt.Frame();
             const double ms = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
             longestMs = std::max(longestMs, ms);
-            longestCpuMs = std::max(longestCpuMs, ThreadCpuMs() - cpuBefore);
+            longestCpuMs = std::max(longestCpuMs, bench::ThreadCpuSeconds() * 1e3 - cpuBefore);
             ++frames;
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);

@@ -27,6 +27,7 @@
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
 #include "bench/BenchPaths.h"
+#include "bench/CpuTime.h"
 #include "engine/runtime/Runtime.h"
 #include "screens/JVOChatView.h"
 #include "tsdk/ads/InstallStartupHooks.h"
@@ -48,21 +49,6 @@ constexpr const char* kToTheChat[] = {
     "tap Questions/3",
     "seconds 1.5",
 };
-
-double ProcessSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
-
-double ThreadSeconds(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
 
 void BM_IdleChat(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -108,11 +94,11 @@ void BM_IdleChat(benchmark::State& state) {
             using Clock = std::chrono::steady_clock;
             std::this_thread::sleep_for(kSettle);
             const auto start = Clock::now();
-            const double process0 = ProcessSeconds(), main0 = ThreadSeconds(mainClock);
+            const double process0 = bench::ProcessCpuSeconds(), main0 = bench::ThreadCpuSeconds(mainClock);
             const std::int64_t frames0 = presented.load();
             std::this_thread::sleep_for(kMeasured);
-            process = ProcessSeconds() - process0;
-            main = ThreadSeconds(mainClock) - main0;
+            process = bench::ProcessCpuSeconds() - process0;
+            main = bench::ThreadCpuSeconds(mainClock) - main0;
             frames = presented.load() - frames0;
             wall = std::chrono::duration<double>(Clock::now() - start).count();
             SDL_Event quit{};

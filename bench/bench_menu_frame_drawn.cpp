@@ -12,24 +12,10 @@
 #include <ctime>
 #include <thread>
 
+#include "bench/CpuTime.h"
 #include "bench/MenuStage.h"
 
 namespace {
-
-double ThreadSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double ProcessSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    const auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(u.ru_utime) + seconds(u.ru_stime);
-}
 
 void BM_MenuFrameDrawn(benchmark::State& state) {
     bench::MenuStage stage(true);
@@ -40,7 +26,7 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::microseconds(16667);
     auto next = Clock::now() + period;
-    const double thread0 = ThreadSeconds(), process0 = ProcessSeconds();
+    const double thread0 = bench::ThreadCpuSeconds(), process0 = bench::ProcessCpuSeconds();
     std::uint64_t serial = stage.PictureSerial();
     std::int64_t uploads = 0;
     for (auto _ : state) {
@@ -53,8 +39,8 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
         next += period;
     }
     const auto frames = static_cast<double>(state.iterations());
-    state.counters["main_ms"] = (ThreadSeconds() - thread0) * 1e3 / frames;
-    state.counters["process_ms"] = (ProcessSeconds() - process0) * 1e3 / frames;
+    state.counters["main_ms"] = (bench::ThreadCpuSeconds() - thread0) * 1e3 / frames;
+    state.counters["process_ms"] = (bench::ProcessCpuSeconds() - process0) * 1e3 / frames;
     state.counters["new_pictures"] = static_cast<double>(uploads) / frames;
 }
 // Five seconds of frames; a fixed count, so the stage is made once.

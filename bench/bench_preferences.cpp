@@ -27,6 +27,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/storage/PreferencesStore.h"
+#include "tests/support/TempFolder.h"
 
 namespace {
 
@@ -123,26 +124,6 @@ class DiskFloor {
     int fd_;
     bool writeBlock_;
     char block_[kBlock] = {};
-};
-
-class TempFolder {
-  public:
-    TempFolder()
-        : path_(fs::temp_directory_path() / ("bench-prefs-" + std::to_string(::getpid()) + "-" +
-                                             std::to_string(std::random_device{}()))) {
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
 };
 
 // The block device under a folder: its stat file in sysfs, the whole disk's for a partition (flushes are
@@ -264,7 +245,7 @@ void FillInAnEarlierSession(const fs::path& file, int keys, engine::Log& log) {
 }
 
 void BM_PreferencesStoreWrite(benchmark::State& state) {
-    TempFolder folder;
+    TempFolder folder{"bench-prefs"};
     engine::Log log;
     int errors = 0;
     log.AddSink([&errors](engine::LogLevel level, const std::string&) {
@@ -283,7 +264,7 @@ void BM_PreferencesStoreWrite(benchmark::State& state) {
 }
 
 void BM_JsonFileRewriteWrite(benchmark::State& state) {
-    TempFolder folder;
+    TempFolder folder{"bench-prefs"};
     JsonFileStore store(folder.Path() / "preferences.json");
     MeasureWrites(state, store, folder.Path());
 }
@@ -291,7 +272,7 @@ void BM_JsonFileRewriteWrite(benchmark::State& state) {
 // The store and the baseline in turns, one write each per iteration, so a change in the disk's speed during
 // the run (other programs' I/O) falls on both alike; the ratios are of their medians and 99th percentiles.
 void BM_SideBySide(benchmark::State& state) {
-    TempFolder folder;
+    TempFolder folder{"bench-prefs"};
     engine::Log log;
     int errors = 0;
     log.AddSink([&errors](engine::LogLevel level, const std::string&) {
@@ -336,7 +317,7 @@ void BM_SideBySide(benchmark::State& state) {
 
 // Arguments: the keys (only the warm-up count here) and whether a block is written before the flush.
 void BM_DiskFloor(benchmark::State& state) {
-    TempFolder folder;
+    TempFolder folder{"bench-prefs"};
     DiskFloor floor(folder.Path() / "floor.bin", state.range(1) != 0);
     MeasureWrites(state, floor, folder.Path());
     state.SetLabel(state.range(1) != 0 ? "4 KiB overwrite + fdatasync" : "fdatasync alone (flush)");
@@ -377,7 +358,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    const TempFolder probe;
+    const TempFolder probe{"bench-prefs"};
     const fs::path statFile = DeviceStatFile(probe.Path());
     benchmark::AddCustomContext("temp_folder", fs::temp_directory_path().string());
     benchmark::AddCustomContext("file_system", FileSystemName(probe.Path()));

@@ -16,6 +16,7 @@
 
 #include "bench/BenchPaths.h"
 #include "bench/ChildRun.h"
+#include "bench/CpuTime.h"
 #include "engine/backend/sdl/VideoDecoder.h"
 
 extern "C" {
@@ -30,12 +31,6 @@ constexpr int kPasses = 20;
 
 const std::vector<std::string> kClips = {"backdrop_aurora", "backdrop_cells", "backdrop_fractal",
                                          "caller_quirra"};
-
-double ProcessSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return bench::Seconds(u.ru_utime) + bench::Seconds(u.ru_stime);
-}
 
 struct ClipInfo {
     int frames = 0;
@@ -73,7 +68,7 @@ double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
     int taken = 0;
     std::uint64_t serial = 0;
     double time = 0;
-    const double start = ProcessSeconds();
+    const double start = bench::ProcessCpuSeconds();
     while (taken < wanted) {
         if (!decoder.WaitForPicture(std::chrono::seconds(5)))
             return -1;
@@ -88,7 +83,7 @@ double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
             time = 0;
         }
     }
-    return ProcessSeconds() - start;
+    return bench::ProcessCpuSeconds() - start;
 }
 
 // With `rgba`, ffmpeg also converts every picture to RGBA, as the player must for its renderer.

@@ -13,6 +13,7 @@
 #include "app/MonkeyCommands.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Button.h"
+#include "support/BoxLayout.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -22,16 +23,6 @@ using callsim::Monkey;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 using json = nlohmann::json;
-
-json Box(float x, float y, float w, float h) {
-    return {{"type", "engine.RectLayout"},
-            {"fields",
-             {{"anchorMin", {0, 0}},
-              {"anchorMax", {0, 0}},
-              {"pivot", {0, 0}},
-              {"anchoredPosition", {x, y}},
-              {"sizeDelta", {w, h}}}}};
-}
 
 // Six buttons on a 1080 x 1920 screen, of which only Free and Over can be reached: Over lies on top of
 // the centre of Covered, Locked is not interactable, Away is off the screen and Asleep sits under an inactive

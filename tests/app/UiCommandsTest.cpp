@@ -20,6 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Sprite.h"
+#include "support/BoxLayout.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -31,17 +32,6 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 using json = nlohmann::json;
-
-// A RectLayout placing the object at (x, y, w, h) in its parent's rect, bottom-left pivot.
-json Box(float x, float y, float w, float h) {
-    return {{"type", "engine.RectLayout"},
-            {"fields",
-             {{"anchorMin", {0, 0}},
-              {"anchorMax", {0, 0}},
-              {"pivot", {0, 0}},
-              {"anchoredPosition", {x, y}},
-              {"sizeDelta", {w, h}}}}};
-}
 
 // A 1080 x 1920 canvas on a 540 x 960 screen, so a screen pixel is two canvas units. Over is drawn over
 // the right half of Under, centre included. List scrolls its Content vertically; Row is in sight, Far is

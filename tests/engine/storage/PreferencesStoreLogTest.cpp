@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/storage/PreferencesStore.h"
+#include "support/CapturedLog.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -30,36 +32,6 @@ using engine::Log;
 using engine::LogLevel;
 using engine::PreferencesStore;
 using ::testing::IsEmpty;
-
-class TempFolder {
-  public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("prefs-log-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-struct CapturedLog {
-    CapturedLog() {
-        log.AddSink([this](LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
-    }
-    Log log;
-    std::vector<std::pair<LogLevel, std::string>> lines;
-};
 
 fs::path LogOf(const fs::path& file) {
     fs::path wal = file;
@@ -76,7 +48,7 @@ constexpr int kManyWrites = 600;
 constexpr int kKeys = 100;
 
 TEST(PreferencesStoreLog, IsSizedOnceThenOverwrittenInPlaceAndKept) {
-    TempFolder folder;
+    TempFolder folder{"prefs-log-test"};
     const fs::path file = folder.Path() / "prefs.db";
     CapturedLog log;
     uintmax_t sized = 0;
@@ -104,7 +76,7 @@ TEST(PreferencesStoreLog, IsSizedOnceThenOverwrittenInPlaceAndKept) {
 // After a clean close the file alone holds every value, and the log kept beside it holds nothing that could
 // be replayed: not onto the file, nor onto an older copy of it put back in its place.
 TEST(PreferencesStoreLog, AfterACloseTheFileAloneHoldsEverythingAndTheLogNothing) {
-    TempFolder folder;
+    TempFolder folder{"prefs-log-test"};
     const fs::path file = folder.Path() / "prefs.db";
     const fs::path older = folder.Path() / "older.db";
     CapturedLog log;
@@ -135,7 +107,7 @@ TEST(PreferencesStoreLog, AfterACloseTheFileAloneHoldsEverythingAndTheLogNothing
     writeRound(2);
     ASSERT_TRUE(fs::exists(LogOf(file)));
 
-    TempFolder alone;
+    TempFolder alone{"prefs-log-test"};
     fs::copy_file(file, alone.Path() / "prefs.db");
     expectRound(alone.Path() / "prefs.db", 2);
 
@@ -277,7 +249,7 @@ TEST(PreferencesStoreLog, APowerCutLosesNoAcknowledgedWrite) {
     for (int i = 0; i < 6; ++i) {
         cuts.push_back(std::uniform_int_distribution<int>(1, kWrites - 1)(random));
     }
-    TempFolder folder;
+    TempFolder folder{"prefs-log-test"};
     const fs::path file = folder.Path() / "prefs.db";
     std::vector<std::pair<int, PowerCutFiles::Images>> disks;
     {
@@ -296,7 +268,7 @@ TEST(PreferencesStoreLog, APowerCutLosesNoAcknowledgedWrite) {
     }
     for (const auto& [acknowledged, images] : disks) {
         SCOPED_TRACE("power cut after " + std::to_string(acknowledged) + " writes");
-        TempFolder after;
+        TempFolder after{"prefs-log-test"};
         for (const auto& [path, bytes] : images) {
             ASSERT_EQ(fs::path(path).parent_path(), folder.Path());
             std::ofstream(after.Path() / fs::path(path).filename(), std::ios::binary) << bytes;
@@ -320,7 +292,7 @@ TEST(PreferencesStoreLog, KilledWritersOnAReusedLogLoseNoAcknowledgedWrite) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    TempFolder folder;
+    TempFolder folder{"prefs-log-test"};
     const fs::path file = folder.Path() / "prefs.db";
     const auto valueOf = [](int round, int i) { return round * 100000 + i; };
 

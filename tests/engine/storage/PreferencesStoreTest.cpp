@@ -1,4 +1,6 @@
 #include "engine/storage/PreferencesStore.h"
+#include "support/CapturedLog.h"
+#include "support/TempFolder.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -39,37 +41,6 @@ using engine::LogLevel;
 using engine::PreferencesStore;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
-
-// A fresh folder under the system temp folder, removed with everything in it.
-class TempFolder {
-  public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ = fs::temp_directory_path() /
-                ("prefs-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                 std::to_string(std::random_device{}()));
-        fs::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const fs::path& Path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-struct CapturedLog {
-    CapturedLog() {
-        log.AddSink([this](LogLevel level, const std::string& text) { lines.emplace_back(level, text); });
-    }
-    Log log;
-    std::vector<std::pair<LogLevel, std::string>> lines;
-};
 
 std::string ReadBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -151,7 +122,7 @@ class PreferencesStoreBehaviour : public ::testing::TestWithParam<bool> {
         ASSERT_TRUE(store_->IsPersistent());
     }
 
-    TempFolder folder_;
+    TempFolder folder_{"prefs-test"};
     CapturedLog log_;
     std::unique_ptr<PreferencesStore> store_;
 };
@@ -245,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(MemoryAndFile, PreferencesStoreBehaviour, ::testing::Va
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
 TEST(PreferencesStore, CreatesItsFolderAndOwnerOnlyFiles) {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "nested" / "deeper" / "prefs.db";
     CapturedLog log;
     PreferencesStore store(file, log.log);
@@ -411,7 +382,7 @@ class PreferencesStoreRefusal : public ::testing::TestWithParam<RefusalCase> {};
 
 TEST_P(PreferencesStoreRefusal, LogsOneErrorKeepsWorkingInMemoryAndLeavesTheFileAlone) {
     const RefusalCase& c = GetParam();
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
     c.setup(file);
     const auto before = Snapshot(folder.Path());
@@ -457,7 +428,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreferencesStoreRefusal, ::testing::ValuesIn(kRe
                          [](const auto& info) { return info.param.name; });
 
 TEST(PreferencesStore, ASecondStoreOnTheSameFileIsRefusedAsLocked) {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
     CapturedLog log;
     {
@@ -480,7 +451,7 @@ TEST(PreferencesStore, ASecondStoreOnTheSameFileIsRefusedAsLocked) {
 // A first start killed while setting the file up leaves pages and a journal behind; SQLite rolls that back to
 // an empty file, which the next start must take as new rather than refuse as foreign.
 TEST(PreferencesStore, AcceptsAFileWhoseFirstSetUpWasInterrupted) {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -536,7 +507,7 @@ class FileSizeLimit {
 };
 
 TEST(PreferencesStore, AFailedWriteLogsOneErrorAndChangesNothing) {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
     CapturedLog log;
     // The limit sits above the write-ahead log's preallocated size, which a small write never passes.
@@ -575,7 +546,7 @@ TEST(PreferencesStore, AFailedWriteLogsOneErrorAndChangesNothing) {
 }
 
 TEST(PreferencesStore, WritesToARemovedFileAreReportedNotClaimed) {
-    TempFolder folder;
+    TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
     CapturedLog log;
     PreferencesStore store(file, log.log);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -204,6 +205,13 @@ TEST_P(StoreFaultsPlayer, SaysSoOnceKeepsRunningAndLeavesTheFileAlone) {
     std::ofstream(dir_ / "walk.txt") << kWalk;
     const bool modes = c.mode != fs::perms::none || c.folderMode != fs::perms::none;
     if (modes) {
+        // The unprivileged user may not be able to reach the build folder (a clone under a private temp
+        // folder), so it runs a copy of the player and its resources from the test's own folder.
+        const fs::path player = dir_ / "player";
+        fs::create_directories(player);
+        fs::copy_file(PlayerProcess::Executable(), player / "callsim");
+        fs::copy(PlayerProcess::Executable().parent_path() / "Resources", player / "Resources",
+                 fs::copy_options::recursive);
         GiveToUnprivilegedUser(dir_);
     }
     if (c.mode != fs::perms::none) {
@@ -221,7 +229,10 @@ TEST_P(StoreFaultsPlayer, SaysSoOnceKeepsRunningAndLeavesTheFileAlone) {
     };
     PlayerRun run;
     if (modes) {
-        const auto encoded = RunUnprivileged([&] { return play().Encode(); });
+        const auto encoded = RunUnprivileged([&] {
+            ::setenv("CALLSIM_BUILD_DIR", (dir_ / "player").c_str(), 1);
+            return play().Encode();
+        });
         if (!encoded) {
             GTEST_SKIP() << "root ignores file modes, and this process cannot give up root's privileges";
         }

@@ -47,6 +47,11 @@ std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::s
                                                                     const std::string& text) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return std::nullopt;
+    // The parser takes a NUL byte for the end of the text and would pass what follows it unread.
+    if (const auto nul = text.find('\0'); nul != std::string::npos)
+        throw engine::FormatError("the language file '" + path +
+                                  "' is not valid JSON (syntax error at byte " + std::to_string(nul + 1) +
+                                  ")");
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -54,6 +59,9 @@ std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::s
         throw engine::FormatError("the language file '" + path +
                                   "' is not valid JSON (syntax error at byte " + std::to_string(e.byte) +
                                   ")");
+    } catch (const nlohmann::json::exception&) {
+        // The parser's other refusal: a number past a double's range.
+        throw engine::FormatError("the language file '" + path + "' holds a number out of range");
     }
     if (doc.is_null())
         return std::nullopt;

@@ -132,10 +132,15 @@ TEST(VyrLocalizationSystemTest, FilesThatCannotBeUsedLeaveKeysUnchanged) {
 
 // With several language files packaged, the error names the one that could not be read.
 TEST(VyrLocalizationSystemTest, AFileThatCannotBeReadIsNamedInTheError) {
-    const std::pair<const char*, const char*> cases[] = {
+    using namespace std::string_literals;
+    const std::pair<std::string, const char*> cases[] = {
+        {"{\"items\": []}\0junk"s,
+         "the language file 'language/Vietnam' is not valid JSON (syntax error at byte 14)"},
         {R"({"items": [)",
          "the language file 'language/Vietnam' is not valid JSON (syntax error at byte 12)"},
         {R"(["Start"])", "the language file 'language/Vietnam' is not a JSON object"},
+        {R"({"items": [{"key": "Start", "n": 1e999}]})",
+         "the language file 'language/Vietnam' holds a number out of range"},
     };
     for (const auto& [text, message] : cases) {
         LanguageFolder folder;

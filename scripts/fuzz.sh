@@ -5,6 +5,8 @@
 #   scripts/fuzz.sh [--long] SECONDS  that long per target
 #   --jobs N                        up to N targets at once (default 1)
 #   --only NAME                     one target (json_records, templates, language, zip_extract, stored_text)
+#   --seed N                        the fuzzer's random seed (default: a new one each run); CI passes one so
+#                                   that whether a change lands does not hang on what a draw happens to find
 # The build lives in build-fuzz/ (CALLSIM_FUZZ_BUILD overrides). Each target's corpus grows in
 # <build>/fuzz/corpus/<name> from the seed files and fuzz/regressions/<name>, with inputs up to 64 KiB; a
 # crash, leak or hang (over 10 s for one input) is saved to <build>/fuzz/artifacts/<name>/ and fails the
@@ -16,13 +18,15 @@ cd "$(dirname "$0")/.."
 seconds=30
 jobs=1
 only=
+seed=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --long) seconds=600 ;;
     --jobs) jobs=$2; shift ;;
     --only) only=$2; shift ;;
+    --seed) seed=$2; shift ;;
     [0-9]*) seconds=$1 ;;
-    *) echo "usage: scripts/fuzz.sh [--long] [SECONDS] [--jobs N] [--only NAME]" >&2; exit 2 ;;
+    *) echo "usage: scripts/fuzz.sh [--long] [SECONDS] [--jobs N] [--only NAME] [--seed N]" >&2; exit 2 ;;
   esac
   shift
 done
@@ -49,7 +53,7 @@ run_target() {
     i=$((i + 1))
   done <"$work/seeds-$name.txt"
   local status=0
-  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  "$build/fuzz/fuzz_$name" -max_total_time="$seconds" -seed="$seed" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
     -print_final_stats=1 -dict=fuzz/json.dict -artifact_prefix="$artifacts" \
     "$corpus" "$seeds" fuzz/regressions/"$name" \
     >"$work/logs/$name.log" 2>&1 || status=$?

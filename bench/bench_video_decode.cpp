@@ -3,6 +3,8 @@
 // Both are CPU time (user + system) per picture over twenty passes of the clip: the player's from getrusage
 // of this process around the decoding loop, ffmpeg's from wait4 on the child. ffmpeg's start-up is taken out
 // by subtracting a one-pass run from a twenty-pass run. Each figure is the best of the iterations.
+// To show where the player's time goes, the same clip is also decoded on this thread alone, with no worker
+// and no queue: once taking the pictures only, once converting each with the player's PictureConverter.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -17,9 +19,11 @@
 #include "bench/BenchPaths.h"
 #include "bench/ChildRun.h"
 #include "bench/CpuTime.h"
+#include "engine/backend/sdl/PictureConverter.h"
 #include "engine/backend/sdl/VideoDecoder.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 }
 
@@ -86,6 +90,52 @@ double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
     return bench::ProcessCpuSeconds() - start;
 }
 
+// Decodes `passes` passes of the clip on this thread, converting each picture to RGBA when `convert`; the CPU
+// seconds per picture, or a negative number when the clip cannot be decoded.
+double DirectDecode(const fs::path& file, int passes, bool convert) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    const AVCodec* codec = nullptr;
+    const int stream = avformat_find_stream_info(format, nullptr) >= 0
+                           ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
+                           : -1;
+    AVCodecContext* context = stream >= 0 && codec ? avcodec_alloc_context3(codec) : nullptr;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    engine::PictureConverter converter;
+    std::vector<std::uint8_t> rgba;
+    long pictures = 0;
+    bool ok = context && packet && frame &&
+              avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
+              avcodec_open2(context, codec, nullptr) >= 0;
+    auto drain = [&] {
+        while (ok && avcodec_receive_frame(context, frame) >= 0) {
+            ++pictures;
+            ok = !convert || converter.Convert(*frame, rgba);
+            av_frame_unref(frame);
+        }
+    };
+    const double start = bench::ProcessCpuSeconds();
+    for (int pass = 0; ok && pass < passes; ++pass) {
+        while (ok && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
+                drain();
+            av_packet_unref(packet);
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
+        ok = ok && av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) >= 0;
+        avcodec_flush_buffers(context);
+    }
+    const double seconds = bench::ProcessCpuSeconds() - start;
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return ok && pictures > 0 ? seconds / static_cast<double>(pictures) : -1;
+}
+
 // With `rgba`, ffmpeg also converts every picture to RGBA, as the player must for its renderer.
 double FfmpegDecode(const fs::path& file, int passes, bool rgba = false) {
     std::vector<std::string> args = {"ffmpeg",   "-nostdin",    "-v",           "error",
@@ -109,12 +159,19 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
     state.SetLabel(name);
     double player = std::numeric_limits<double>::max(), ffmpeg = std::numeric_limits<double>::max();
     double ffmpegRgba = std::numeric_limits<double>::max();
+    double direct = std::numeric_limits<double>::max(), directConvert = std::numeric_limits<double>::max();
     for (auto _ : state) {
         const double ours = PlayerDecode(file, info, kPasses);
         const double many = FfmpegDecode(file, kPasses), one = FfmpegDecode(file, 1);
         const double manyRgba = FfmpegDecode(file, kPasses, true), oneRgba = FfmpegDecode(file, 1, true);
         if (ours < 0) {
             state.SkipWithError("the player's decoder stalled");
+            return;
+        }
+        const double alone = DirectDecode(file, kPasses, false),
+                     aloneConvert = DirectDecode(file, kPasses, true);
+        if (alone < 0 || aloneConvert < 0) {
+            state.SkipWithError("the clip cannot be decoded on this thread");
             return;
         }
         if (many < 0 || one < 0 || manyRgba < 0 || oneRgba < 0) {
@@ -124,6 +181,8 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
         player = std::min(player, ours / (info.frames * kPasses));
         ffmpeg = std::min(ffmpeg, (many - one) / (info.frames * (kPasses - 1)));
         ffmpegRgba = std::min(ffmpegRgba, (manyRgba - oneRgba) / (info.frames * (kPasses - 1)));
+        direct = std::min(direct, alone);
+        directConvert = std::min(directConvert, aloneConvert);
     }
     state.counters["player_ms"] = player * 1e3;
     state.counters["ffmpeg_ms"] = ffmpeg * 1e3;
@@ -131,6 +190,9 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
     // For reading the ratio: the same work on ffmpeg's side, conversion included.
     state.counters["ffmpeg_rgba_ms"] = ffmpegRgba * 1e3;
     state.counters["ratio_rgba"] = player / ffmpegRgba;
+    // Where the player's time goes: decoding alone, then with the conversion, both without the worker.
+    state.counters["direct_ms"] = direct * 1e3;
+    state.counters["direct_convert_ms"] = directConvert * 1e3;
 }
 BENCHMARK(BM_DecodeAgainstFfmpeg)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
 

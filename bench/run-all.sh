@@ -123,6 +123,9 @@ for b in rows("bench_video_decode"):
     show(f"decode {b.get('label', '')}: player / ffmpeg -threads 1 "
          f"({b['player_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.3", b["ratio"] <= 1.3)
     print(f"       (against ffmpeg converting to RGBA as well, {b['ffmpeg_rgba_ms']:.3f} ms: {b['ratio_rgba']:.2f} x)")
+    print(f"       (on one thread without the worker: decoding {b['direct_ms']:.3f} ms, "
+          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x; with the conversion {b['direct_convert_ms']:.3f} ms, "
+          f"{b['direct_convert_ms'] / b['ffmpeg_ms']:.2f} x)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])

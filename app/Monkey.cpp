@@ -57,16 +57,6 @@ constexpr int kDragSteps = 5;
 // At most this many unexpected lines are kept word for word; the rest are only counted.
 constexpr std::size_t kKeptLines = 20;
 
-// The outermost canvas over the object: the event system maps screen points through it.
-const engine::Canvas* OuterCanvas(const SceneObject& object) {
-    const engine::Canvas* outer = nullptr;
-    for (const SceneObject* at = &object; at; at = Parent(*at)) {
-        if (const auto* canvas = at->GetComponent<engine::Canvas>())
-            outer = canvas;
-    }
-    return outer;
-}
-
 struct Target {
     std::string path;
     Vec2 at;

@@ -1,11 +1,12 @@
 #pragma once
 
 // Walking up the scene tree the way the event system does, shared by the driver's taps and the monkey so both
-// decide reachability by the same rule.
+// decide reachability and map points by the same rule.
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 
 namespace callsim {
 
@@ -24,6 +25,17 @@ const engine::Component* NearestHandler(const engine::SceneObject& from) {
         }
     }
     return nullptr;
+}
+
+// The canvas whose tree holds the object: the outermost one, since the event system maps screen points
+// through it for everything inside, nested canvases included.
+inline const engine::Canvas* OuterCanvas(const engine::SceneObject& object) {
+    const engine::Canvas* outer = nullptr;
+    for (const engine::SceneObject* at = &object; at; at = Parent(*at)) {
+        if (const auto* canvas = at->GetComponent<engine::Canvas>())
+            outer = canvas;
+    }
+    return outer;
 }
 
 }  // namespace callsim

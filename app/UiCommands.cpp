@@ -164,17 +164,6 @@ SceneObject& FindControl(const engine::Runtime& runtime, const std::string& path
     throw ArgumentError(message);
 }
 
-// The canvas whose tree holds the object: the outermost one, since the event system maps screen points
-// through it for everything inside, nested canvases included.
-const engine::Canvas* OuterCanvas(const SceneObject& object) {
-    const engine::Canvas* outer = nullptr;
-    for (const SceneObject* at = &object; at; at = Parent(*at)) {
-        if (const auto* canvas = at->GetComponent<engine::Canvas>())
-            outer = canvas;
-    }
-    return outer;
-}
-
 std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);

@@ -1,10 +1,9 @@
 #include "FuzzWorld.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/RegisterAllTypes.h"
+#include "tests/support/FixedWorld.h"
 
 std::filesystem::path FuzzWorld::SourceDir() {
     if (const char* dir = std::getenv("CALLSIM_SOURCE_DIR"))
@@ -14,12 +13,7 @@ std::filesystem::path FuzzWorld::SourceDir() {
 
 FuzzWorld::FuzzWorld()
     : rt({.resourcesDir = SourceDir() / "Resources", .dataDir = {}, .frameTime = 1.0 / 60.0}) {
-    callsim::RegisterAllTypes(rt.Types());
-    using namespace std::chrono;
-    rt.GetClock().SetManual(system_clock::time_point(sys_days(year(2026) / 1 / 1)));
-    rt.GetClock().SetUtcOffset(seconds(0));
-    rt.GetRandom().Seed(12345);
-    rt.GetDevice() = engine::Device{};
+    MakeFixedWorld(rt);
 }
 
 void FuzzFail(std::string_view what) {

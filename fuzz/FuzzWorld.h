@@ -1,7 +1,8 @@
 #pragma once
-// A runtime for fuzz inputs: every type registered, the repo's Resources/, the preferences store in memory, a
-// fixed wall clock (2026-01-01 00:00:00 UTC, offset 0) and a seeded random source, so that an input replays
-// the same way under the fuzzer and under the replay test. The log has no sink: nothing is printed. Usage:
+// A runtime for fuzz inputs, set up as the tests' (tests/support/FixedWorld.h): every type registered, a
+// fixed wall clock and a seeded random source, so that an input replays the same way under the fuzzer and
+// under the replay test; the repo's Resources/ and the preferences store in memory. The log has no sink:
+// nothing is printed. Usage:
 //   FuzzWorld world;
 //   world.rt.Instantiate(tpl);
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <string_view>
 
-#include "FuzzTempFolder.h"
 #include "FuzzWorld.h"
 #include "engine/assets/JsonRecordWriter.h"
 #include "engine/core/Error.h"
 #include "framework/VyrViewInfoSystem.h"
 #include "playerdata/VyrDailyRewardDataSystem.h"
+#include "tests/support/TempFolder.h"
 #include "tsdk/ads/AdKeySettings.h"
 #include "tsdk/ads/AppsFlyerData.h"
 #include "tsdk/ads/ConfigureText.h"
@@ -40,7 +40,7 @@ void ReadRecord(std::string_view text) {
 }
 
 const std::filesystem::path& ResourcesFolder() {
-    static const FuzzTempFolder folder("records");
+    static const TempFolder folder("callsim-fuzz-records");
     return folder.Path();
 }
 

@@ -10,17 +10,17 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "FuzzTempFolder.h"
 #include "FuzzWorld.h"
 #include "engine/assets/JsonRecordReader.h"
 #include "engine/core/Error.h"
+#include "tests/support/TempFolder.h"
 #include "util/VyrLocalizationSystem.h"
 
 namespace {
 
 // Holds language/English.json, the file a runtime on an English device reads.
 const std::filesystem::path& ResourcesFolder() {
-    static const FuzzTempFolder folder("language");
+    static const TempFolder folder("callsim-fuzz-language");
     static const bool made = std::filesystem::create_directories(folder.Path() / "language");
     (void)made;
     return folder.Path();

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzTempFolder.h"
 #include "FuzzWorld.h"
+#include "tests/support/TempFolder.h"
 #include "tooling/ZipExtractor.h"
 
 namespace fs = std::filesystem;
@@ -21,7 +21,7 @@ namespace {
 // <sandbox>/a/b/run holds the archive and the extraction folder "out": an entry that climbs one, two or three
 // levels out lands where the check below sees it.
 const fs::path& Sandbox() {
-    static const FuzzTempFolder folder("zip");
+    static const TempFolder folder("callsim-fuzz-zip");
     static const bool made = fs::create_directories(folder.Path() / "a" / "b" / "run");
     (void)made;
     return folder.Path();

@@ -47,22 +47,7 @@ std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::s
                                                                     const std::string& text) {
     if (text.find_first_not_of(" \t\r\n") == std::string::npos)
         return std::nullopt;
-    // The parser takes a NUL byte for the end of the text and would pass what follows it unread.
-    if (const auto nul = text.find('\0'); nul != std::string::npos)
-        throw engine::FormatError("the language file '" + path +
-                                  "' is not valid JSON (syntax error at byte " + std::to_string(nul + 1) +
-                                  ")");
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw engine::FormatError("the language file '" + path +
-                                  "' is not valid JSON (syntax error at byte " + std::to_string(e.byte) +
-                                  ")");
-    } catch (const nlohmann::json::exception&) {
-        // The parser's other refusal: a number past a double's range.
-        throw engine::FormatError("the language file '" + path + "' holds a number out of range");
-    }
+    const nlohmann::json doc = engine::JsonRecordReader::ParseNamed("the language file '" + path + "'", text);
     if (doc.is_null())
         return std::nullopt;
     if (!doc.is_object())

@@ -12,15 +12,39 @@ JsonRecordReader::JsonRecordReader(const json& object, RefResolver resolver)
     stack_.push_back({&object, 0, {}});
 }
 
+namespace {
+
+// The 1-based position of the first NUL byte, or 0. The parser stops at one as if the text ended there, so
+// "{}\0junk" would pass; JSON has no place for the byte (in a string it is written \u0000).
+std::size_t NulByte(std::string_view text) {
+    const auto nul = text.find('\0');
+    return nul == std::string_view::npos ? 0 : nul + 1;
+}
+
+}  // namespace
+
 json JsonRecordReader::Parse(std::string_view text) {
-    // The parser stops at a NUL byte as if the text ended there, so "{}\0junk" would pass; JSON has no place
-    // for the byte (in a string it is written \u0000).
-    if (const auto nul = text.find('\0'); nul != std::string_view::npos)
-        throw FormatError("syntax error at byte " + std::to_string(nul + 1) + ": a NUL byte is not JSON");
+    if (const std::size_t nul = NulByte(text))
+        throw FormatError("syntax error at byte " + std::to_string(nul) + ": a NUL byte is not JSON");
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
         throw FormatError(e.what());
+    }
+}
+
+json JsonRecordReader::ParseNamed(std::string_view name, std::string_view text) {
+    auto refuse = [name](const std::string& why) {
+        return FormatError(std::string(name) + " is not valid JSON (" + why + ")");
+    };
+    if (const std::size_t nul = NulByte(text))
+        throw refuse("syntax error at byte " + std::to_string(nul));
+    try {
+        return json::parse(text.begin(), text.end());
+    } catch (const json::parse_error& e) {
+        throw refuse("syntax error at byte " + std::to_string(e.byte));
+    } catch (const json::exception& e) {
+        throw refuse("JSON error " + std::to_string(e.id));
     }
 }
 

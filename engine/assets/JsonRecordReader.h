@@ -30,6 +30,10 @@ class JsonRecordReader : public FieldVisitor {
     // The JSON value of the whole text; FormatError with the parser's message when it is not one (a NUL byte
     // anywhere in the text included).
     static nlohmann::json Parse(std::string_view text);
+    // The same for a text shown to people by name ("the language file 'X'"): FormatError "<name> is not valid
+    // JSON (syntax error at byte N)", or "(JSON error N)" for the parser's other refusals, such as a number
+    // past a double's range. The parser's own messages quote the text; these give only where or which.
+    static nlohmann::json ParseNamed(std::string_view name, std::string_view text);
     template <Reflectable T>
     static void Read(std::string_view text, T& record, RefResolver resolver = nullptr) {
         const nlohmann::json doc = Parse(text);

@@ -2,10 +2,9 @@
 
 #include <unistd.h>
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 
-#include "app/RegisterAllTypes.h"
+#include "FixedWorld.h"
 
 namespace {
 std::atomic<int> counter{0};
@@ -38,12 +37,7 @@ TestWorld::TestWorld(TestWorldOptions options)
     : rt(MakeOptions(options, dataDir)), ownsDataDir_(options.dataDir.empty() && !options.keepDataDir) {
     rt.GetLog().AddSink(
         [this](engine::LogLevel level, const std::string& text) { log.emplace_back(level, text); });
-    callsim::RegisterAllTypes(rt.Types());
-    using namespace std::chrono;
-    rt.GetClock().SetManual(system_clock::time_point(sys_days(year(2026) / 1 / 1)));
-    rt.GetClock().SetUtcOffset(seconds(0));
-    rt.GetRandom().Seed(12345);
-    rt.GetDevice() = engine::Device{};
+    MakeFixedWorld(rt);
 }
 
 TestWorld::~TestWorld() {

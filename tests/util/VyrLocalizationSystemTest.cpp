@@ -140,7 +140,7 @@ TEST(VyrLocalizationSystemTest, AFileThatCannotBeReadIsNamedInTheError) {
          "the language file 'language/Vietnam' is not valid JSON (syntax error at byte 12)"},
         {R"(["Start"])", "the language file 'language/Vietnam' is not a JSON object"},
         {R"({"items": [{"key": "Start", "n": 1e999}]})",
-         "the language file 'language/Vietnam' holds a number out of range"},
+         "the language file 'language/Vietnam' is not valid JSON (JSON error 406)"},
     };
     for (const auto& [text, message] : cases) {
         LanguageFolder folder;

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "tsdk/ads/IAdvertisement.h"
-#include "tsdk/ads/PersistentSingleton.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 #include "tsdk/analytics/NullableText.h"
 

@@ -16,7 +16,7 @@
 #include "tsdk/ads/AdTesting.h"
 #include "tsdk/ads/AdsServices.h"
 #include "tsdk/ads/InstallStartupHooks.h"
-#include "tsdk/ads/PersistentSingleton.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/ads/Runner.h"
 
 namespace {

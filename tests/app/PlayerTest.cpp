@@ -63,18 +63,21 @@ TEST_F(PlayerTest, RunsAScriptAgainstTheLoadedScene) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, IsEmpty());
     const auto lines = run.StdoutLines();
-    ASSERT_THAT(lines, SizeIs(11));
+    ASSERT_THAT(lines, SizeIs(12));
     EXPECT_THAT(lines[0], AllOf(StartsWith("[error] "), HasSubstr("NoSuchType")));
     // The start-up hook made the ads manager before the scene; these resources package no ad settings, so its
-    // first frame logs one error and the run goes on.
+    // first frame warns of the missing key defaults, logs one error and the run goes on.
     EXPECT_THAT(
         std::vector(lines.begin() + 1, lines.end()),
-        ElementsAre("> scene Test, 4 objects", "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
-                    "> Canvas [active]", ">   Window [active]", ">   Overlay [inactive]",
-                    "[error] MissingResourceError: no configuration text 'Settings/ad_keys' is packaged",
-                    "> ran 2 frames: frame 2, time 0.0333333 s",
-                    "> error: unknown command 'jump' (help lists the commands)",
-                    "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
+        ElementsAre(
+            "> scene Test, 4 objects", "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
+            "> Canvas [active]", ">   Window [active]", ">   Overlay [inactive]",
+            "[warning] no configuration text 'Settings/ad_keys' is packaged; the built-in ad keys are "
+            "empty",
+            "[error] MissingResourceError: no configuration text 'ironsource_conf' is packaged",
+            "> ran 2 frames: frame 2, time 0.0333333 s",
+            "> error: unknown command 'jump' (help lists the commands)",
+            "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
 }
 
 TEST_F(PlayerTest, WithoutHeadlessAndWithoutADisplaySaysHowToRunAndExitsWithOne) {

@@ -3,13 +3,14 @@
 // Reflect(FieldVisitor&):
 //   std::vector<PropertyInfo> all = ReflectionUtils::GetProperties(record);   // in Reflect's order
 //   PropertyValue v = ReflectionUtils::GetPropertyValue(record, "UseBanner");  // empty when none
-// The searches for every concrete class deriving from a type are not provided: the engine's type registry
-// knows no base classes, and nothing asks for them.
+// GetTypesSafely lists a code module's types from the type registry. The searches for every concrete class
+// deriving from a type are not provided: the registry knows no base classes, and nothing asks for them.
 
 #include <string_view>
 #include <vector>
 
 #include "engine/core/FieldVisitor.h"
+#include "engine/core/TypeRegistry.h"
 #include "tsdk/ads/PropertyInfo.h"
 #include "tsdk/ads/PropertyValue.h"
 #include "tsdk/ads/PropertyWalk.h"
@@ -19,6 +20,10 @@ namespace TSDK {
 class ReflectionUtils {
   public:
     ReflectionUtils() = delete;
+
+    // Every type that the code module `module` ("TSDK", "framework") registered with the current runtime, in
+    // registration order. Never fails: empty when no runtime is current or the module registered nothing.
+    static std::vector<const engine::TypeInfo*> GetTypesSafely(std::string_view module);
 
     // The walks in List and Find mode only read, so a const record is walked as it is.
     template <engine::Reflectable T>

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Player.h"
 #include "app/PlayerProcess.h"
 #include "support/TestWorld.h"
 
@@ -100,15 +102,50 @@ TEST_F(PlayerTest, FrameTimeAndClockOptionsMakeRunsRepeatable) {
                                        "> clock 2026-01-01T00:00:01.000Z, local offset +00:00"}));
 }
 
-TEST_F(PlayerTest, HelpListsOptionsAndCommands) {
+TEST_F(PlayerTest, HelpListsOptionsAndCommandsInLinesOfAtMostOneHundredCharacters) {
     const PlayerProcess run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.err, IsEmpty());
     for (const char* item :
          {"--headless", "--script FILE", "--scene NAME", "--resources DIR", "--data-dir DIR",
-          "--frame-time S", "--seed N", "--clock TIME", "frames N", "seconds S", "focus true|false",
-          "pause true|false", "dump", "quit", "Exit codes"}) {
+          "--frame-time S", "--seed N", "--clock TIME", "--version", "-h, --help", "frames N", "seconds S",
+          "focus true|false", "pause true|false", "dump", "quit", "ad close, ad status", "Exit codes"}) {
         EXPECT_THAT(run.out, HasSubstr(item));
+    }
+    for (const std::string& line : run.StdoutLines())
+        EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_EQ(PlayerProcess({"-h"}).out, run.out);
+}
+
+TEST_F(PlayerTest, VersionPrintsTheVersionAndExits) {
+    const PlayerProcess run({"--version", "--headless"}, "frames 1\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(run.StdoutLines(), ElementsAre(testing::MatchesRegex("callsim [0-9]+\\.[0-9]+\\.[0-9]+")));
+}
+
+TEST_F(PlayerTest, AMissingResourcesFolderNamesTheOptionThatGivesOne) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--headless"},
+         1,
+         "callsim: error: there is no resources folder " + (dir / "bin" / "Resources").string() +
+             " next to the executable; give one with --resources DIR"},
+        {{"--headless", "--resources", (dir / "none").string()},
+         2,
+         "callsim: error: there is no resources folder " + (dir / "none").string() +
+             " (given with --resources)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(callsim::Player::Run(c.args, dir / "bin", in, out, err), c.exitCode);
+        EXPECT_THAT(err.str(), StartsWith(c.message + "\n"));
+        EXPECT_THAT(out.str(), IsEmpty());
     }
 }
 
@@ -136,6 +173,7 @@ TEST_F(PlayerTest, ASceneThatIsNotThereOrDoesNotLoadExitsWithCodeOne) {
     Write("res/Scenes/Broken.scene.json", "{\"roots\": [");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Nope", "callsim: error: no scene 'Nope': there is no "},
+        {"Nope", ".scene.json; the scenes are Broken, Test"},
         {"../Scenes/Test", "callsim: error: no scene '../Scenes/Test': a scene name is a path inside "},
         {"Broken", "callsim: error: scene 'Broken' could not be loaded from "},
     };
@@ -143,7 +181,7 @@ TEST_F(PlayerTest, ASceneThatIsNotThereOrDoesNotLoadExitsWithCodeOne) {
         SCOPED_TRACE(scene);
         const PlayerProcess run(Args({"--scene", scene}), "dump\n");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_THAT(run.StderrLines(), ElementsAre(StartsWith(message)));
+        EXPECT_THAT(run.StderrLines(), ElementsAre(HasSubstr(message)));
         // No command runs; only the runtime's own reason may be printed.
         EXPECT_THAT(run.out, Not(HasSubstr("> ")));
     }

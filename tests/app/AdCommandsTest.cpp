@@ -40,7 +40,6 @@ class AdCommandsTest : public DriverFixture {
     ~AdCommandsTest() override { TSDK::Ads::AdsServices::Clear(); }
 
     sdk::AdNetworkSettings& Settings() { return sdk::AdNetwork::For(world.rt).Settings(); }
-
 };
 
 TEST_F(AdCommandsTest, SettingCommandsChangeTheNetworkAndSayWhatTheySet) {

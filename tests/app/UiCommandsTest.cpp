@@ -116,9 +116,7 @@ class UiCommandsTest : public DriverFixture {
         callsim::UiCommands::Register(driver);
     }
 
-
     engine::SceneObject& Object(const std::string& path) { return *world.rt.FindByPath(path); }
-
 };
 
 TEST_F(UiCommandsTest, TapReachesOnlyTheControlOnTop) {

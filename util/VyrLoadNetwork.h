@@ -18,7 +18,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/backend/curl/CurlWebTransport.h"
+#include "engine/net/WebClient.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/assets/TextAsset.h"
-#include "engine/backend/curl/CurlWebRequest.h"
+#include "engine/net/WebRequest.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/AudioDownloadDecoder.h"
 #include "support/LocalHttpServer.h"

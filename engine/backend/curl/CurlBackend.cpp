@@ -8,9 +8,8 @@
 namespace engine {
 
 void CurlBackend::Install() {
-    WebClient::SetTransportFactory([]() -> std::unique_ptr<WebTransport> {
-        return std::make_unique<CurlWebTransport>();
-    });
+    WebClient::SetTransportFactory(
+        []() -> std::unique_ptr<WebTransport> { return std::make_unique<CurlWebTransport>(); });
 }
 
 }  // namespace engine

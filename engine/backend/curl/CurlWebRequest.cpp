@@ -30,7 +30,8 @@ WebRequestResult Classify(CURLcode code, long status) {
 }
 }  // namespace
 
-CurlWebRequest::CurlWebRequest(std::shared_ptr<MultiHandle> multi, std::string url, const WebTimeouts& timeouts)
+CurlWebRequest::CurlWebRequest(std::shared_ptr<MultiHandle> multi, std::string url,
+                               const WebTimeouts& timeouts)
     : WebRequest(std::move(url)), multi_(std::move(multi)), idleLimit_(timeouts.idle) {
     easy_ = curl_easy_init();
     if (!easy_)

@@ -1,6 +1,6 @@
 #pragma once
-// The libcurl multi handle behind a CurlWebTransport. The transport and every request it made share it, so it is
-// cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
+// The libcurl multi handle behind a CurlWebTransport. The transport and every request it made share it, so it
+// is cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
 // requests are queued on it, for the time-outs libcurl cannot keep itself, and which finished ones are still
 // putting their body together. Main thread only.
 

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "bench/CpuTime.h"
 #include "app/Backends.h"
+#include "bench/CpuTime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/WebClient.h"
 #include "engine/runtime/Runtime.h"

@@ -197,5 +197,3 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
 BENCHMARK(BM_DecodeAgainstFfmpeg)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

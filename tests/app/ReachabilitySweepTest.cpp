@@ -16,7 +16,7 @@
 #include "app/Driver.h"
 #include "app/UiCommands.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/core/Color32.h"
 
 struct SDL_Renderer;

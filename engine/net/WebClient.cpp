@@ -1,30 +1,36 @@
 #include "engine/net/WebClient.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <vector>
 
 #include "engine/core/Error.h"
+#include "engine/core/Limits.h"
 #include "engine/net/MultiHandle.h"
 
 namespace engine {
 
 namespace {
-// A few milliseconds of copying and page faults.
-constexpr std::size_t kAssembleBytesPerPoll = 4u << 20;
 
 WebTimeouts& ProcessDefault() {
     static WebTimeouts timeouts;
     return timeouts;
 }
+
+WebLimits& ProcessDefaultLimits() {
+    static WebLimits limits;
+    return limits;
+}
 }  // namespace
 
-WebClient::WebClient() : multi_(std::make_shared<MultiHandle>()), timeouts_(ProcessDefault()) {}
+WebClient::WebClient()
+    : multi_(std::make_shared<MultiHandle>()), timeouts_(ProcessDefault()), limits_(ProcessDefaultLimits()) {}
 
 WebClient::~WebClient() = default;
 
 std::unique_ptr<WebRequest> WebClient::Get(std::string url) {
-    std::unique_ptr<WebRequest> request(new WebRequest(multi_, std::move(url), timeouts_));
+    std::unique_ptr<WebRequest> request(new WebRequest(multi_, std::move(url), timeouts_, limits_));
     if (const CURLMcode code = curl_multi_add_handle(multi_->Get(), request->easy_); code != CURLM_OK) {
         throw IoError(std::string("the web request could not be queued: ") + curl_multi_strerror(code));
     }
@@ -42,6 +48,14 @@ void WebClient::SetDefaultTimeouts(WebTimeouts timeouts) {
 
 WebTimeouts WebClient::DefaultTimeouts() {
     return ProcessDefault();
+}
+
+void WebClient::SetDefaultLimits(WebLimits limits) {
+    ProcessDefaultLimits() = limits;
+}
+
+WebLimits WebClient::DefaultLimits() {
+    return ProcessDefaultLimits();
 }
 
 void WebClient::Poll() {
@@ -70,12 +84,12 @@ void WebClient::Poll() {
     for (WebRequest* request : silent)
         request->GiveUp();
     // One budget for all of them: however many large bodies end together, a frame copies only this much.
-    std::size_t budget = kAssembleBytesPerPoll;
+    std::size_t budget = limits::kDownloadBytesPerFrame;
     const std::vector<WebRequest*> assembling = multi_->GetAssembling();
     for (WebRequest* request : assembling) {
         if (budget == 0)
             break;
-        budget -= request->Assemble(budget);
+        budget -= std::min(budget, request->Assemble(budget));
     }
 }
 

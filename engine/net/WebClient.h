@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/WebLimits.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTimeouts.h"
 
@@ -44,10 +45,16 @@ class WebClient {
     // The time-outs clients made from now on start with (a test shortens them, say).
     static void SetDefaultTimeouts(WebTimeouts timeouts);
     static WebTimeouts DefaultTimeouts();
+    // The same for the bounds on a response body.
+    void SetLimits(WebLimits limits) { limits_ = limits; }
+    const WebLimits& GetLimits() const { return limits_; }
+    static void SetDefaultLimits(WebLimits limits);
+    static WebLimits DefaultLimits();
 
   private:
     std::shared_ptr<MultiHandle> multi_;
     WebTimeouts timeouts_;
+    WebLimits limits_;
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/net/BodyInflater.h"
+#include "engine/backend/curl/BodyInflater.h"
 
 #include <algorithm>
 #include <limits>

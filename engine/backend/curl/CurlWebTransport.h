@@ -13,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/curl/CurlWebRequest.h"
 #include "engine/net/WebLimits.h"
-#include "engine/net/WebRequest.h"
 #include "engine/net/WebTimeouts.h"
 
 namespace engine {

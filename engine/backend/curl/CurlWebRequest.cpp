@@ -1,4 +1,4 @@
-#include "engine/net/WebRequest.h"
+#include "engine/backend/curl/CurlWebRequest.h"
 
 #include <algorithm>
 #include <atomic>
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <thread>
 
+#include "engine/backend/curl/BodyInflater.h"
+#include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
-#include "engine/net/BodyInflater.h"
-#include "engine/net/MultiHandle.h"
 #include "engine/net/WebLimits.h"
 #include "engine/net/WebTimeouts.h"
 

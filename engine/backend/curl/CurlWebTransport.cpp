@@ -1,13 +1,13 @@
-#include "engine/net/WebClient.h"
+#include "engine/backend/curl/CurlWebTransport.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <vector>
 
+#include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
 #include "engine/core/Limits.h"
-#include "engine/net/MultiHandle.h"
 
 namespace engine {
 

@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Backends.h"
 #include "bench/CpuTime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/WebClient.h"
@@ -129,7 +128,6 @@ struct Outcome {
 
 void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std::vector<Fault> faults) {
     const nettest::RefusingPort refusing;
-    callsim::Backends::Install(callsim::BackendMode::Headless);
     engine::WebClient::SetDefaultTimeouts({250ms, 250ms});
     double longestMs = 0;
     double longestCpuMs = 0;
@@ -284,5 +282,3 @@ BENCHMARK(BM_LargeAudioClip)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GzipBomb)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

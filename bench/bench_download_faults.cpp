@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/Backends.h"
 #include "bench/CpuTime.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/WebClient.h"
@@ -102,7 +101,6 @@ struct Outcome {
 
 void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std::vector<Fault> faults) {
     const nettest::RefusingPort refusing;
-    callsim::Backends::Install(callsim::BackendMode::Headless);
     engine::WebClient::SetDefaultTimeouts({250ms, 250ms});
     double longestMs = 0;
     double longestCpuMs = 0;
@@ -251,5 +249,3 @@ BENCHMARK(BM_LargeTextWithoutLength)->Iterations(2)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_LargeAudioClip)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,11 +1,12 @@
 // The built player walks the app headless and takes a screenshot of each screen; pixel checks on the PNG
 // files catch a layer that is not drawn (the loading bar's fill, the backdrop video, the contact's chat
 // bubbles, the call controls).
-#include <SDL2/SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 
 #include "app/PlayerProcess.h"
 #include "engine/core/Color32.h"
+#include "engine/ui/UiLoaders.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -26,20 +28,20 @@ using engine::Color32;
 class Picture {
   public:
     explicit Picture(const fs::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
+        try {
+            picture_ = engine::UiLoaders::DecodePicture(file);
+            loaded_ = true;
+        } catch (const std::exception& e) {
+            error_ = e.what();
         }
     }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
 
-    bool Loaded() const { return surface_ != nullptr; }
-    int Width() const { return surface_->w; }
-    int Height() const { return surface_->h; }
+    bool Loaded() const { return loaded_; }
+    const std::string& Error() const { return error_; }
+    int Width() const { return picture_.width; }
+    int Height() const { return picture_.height; }
     Color32 At(int x, int y) const {
-        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        const auto* p = picture_.rgba.data() + (static_cast<std::size_t>(y) * picture_.width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     // Pixels of exactly `color` in rows [top, bottom).
@@ -72,7 +74,9 @@ class Picture {
     }
 
   private:
-    SDL_Surface* surface_ = nullptr;
+    engine::DecodedPicture picture_;
+    bool loaded_ = false;
+    std::string error_;
 };
 
 // The walk: each screen's screenshot after the steps that lead to it, advertisements off so every move
@@ -148,7 +152,7 @@ class AppScreenshotsTest : public ::testing::Test {
     }
     static std::unique_ptr<Picture> Shot(const std::string& name) {
         auto picture = std::make_unique<Picture>(*dir_ / name);
-        EXPECT_TRUE(picture->Loaded()) << name << ": " << IMG_GetError();
+        EXPECT_TRUE(picture->Loaded()) << name << ": " << picture->Error();
         if (picture->Loaded()) {
             EXPECT_EQ(picture->Width(), 1080) << name;
             EXPECT_EQ(picture->Height(), 1920) << name;

@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "app/PlayerProcess.h"
-#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/core/Color32.h"
+#include "engine/ui/AdOverlay.h"
 #include "support/Picture.h"
 #include "support/TestWorld.h"
 

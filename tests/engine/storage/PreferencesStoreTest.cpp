@@ -477,8 +477,12 @@ TEST(PreferencesStore, TwoPlayersStartedAtOnceLeaveExactlyOneOwner) {
             Log quiet;
             PreferencesStore(file, quiet).SetInt("saved", 7);
         }
+        // Both start when the parent closes `start`, and each holds its store open until the parent closes
+        // `release`, after both have reported: they overlap however the machine schedules them.
         int start[2];
+        int release[2];
         ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(release), 0);
         std::vector<std::pair<pid_t, int>> players;
         for (int i = 0; i < 2; ++i) {
             int report[2];
@@ -487,8 +491,9 @@ TEST(PreferencesStore, TwoPlayersStartedAtOnceLeaveExactlyOneOwner) {
             ASSERT_GE(pid, 0);
             if (pid == 0) {
                 ::close(start[1]);
+                ::close(release[1]);
                 char go = 0;
-                (void)!::read(start[0], &go, 1);  // both start when the parent closes the pipe
+                (void)!::read(start[0], &go, 1);
                 CapturedLog log;
                 PreferencesStore store(file, log.log);
                 store.SetInt("player" + std::to_string(i), 1);
@@ -496,6 +501,8 @@ TEST(PreferencesStore, TwoPlayersStartedAtOnceLeaveExactlyOneOwner) {
                 for (const auto& line : log.lines)
                     out += "\n" + line.second;
                 (void)!::write(report[1], out.data(), out.size());
+                ::close(report[1]);
+                (void)!::read(release[0], &go, 1);
                 ::_exit(0);
             }
             ::close(report[1]);
@@ -503,17 +510,23 @@ TEST(PreferencesStore, TwoPlayersStartedAtOnceLeaveExactlyOneOwner) {
         }
         ::close(start[0]);
         ::close(start[1]);
+        ::close(release[0]);
+        std::vector<std::string> reports;
+        for (const auto& player : players) {
+            std::string out;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(player.second, buffer, sizeof buffer)) > 0;)
+                out.append(buffer, static_cast<size_t>(n));
+            ::close(player.second);
+            reports.push_back(out);
+        }
+        ::close(release[1]);
         int owners = 0;
         std::string owner;
         for (size_t i = 0; i < players.size(); ++i) {
-            const auto [pid, fd] = players[i];
-            std::string out;
-            char buffer[4096];
-            for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-                out.append(buffer, static_cast<size_t>(n));
-            ::close(fd);
+            const std::string& out = reports[i];
             int status = 0;
-            ::waitpid(pid, &status, 0);
+            ::waitpid(players[i].first, &status, 0);
             ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
             ASSERT_GE(out.size(), 2u) << "round " << round;
             if (out.substr(0, 2) == "10") {

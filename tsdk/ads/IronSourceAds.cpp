@@ -167,6 +167,8 @@ void IronSourceAds::OnInterstitialAdLoadFailedEvent() {
 void IronSourceAds::OnInterstitialAdShowFailedEvent() {
     Write("[IronSource] OnInterstitialAdShowFailedEvent");
     LoadInterstitial();
+    // Passed on so that the request that asked for this show is still answered.
+    AdsServices::Raise(AdsServices::OnInterstitialAdShowFailedEvent);
 }
 
 void IronSourceAds::OnInterstitialClosedEvent() {

@@ -6,7 +6,8 @@
 // passes the event on through the AdsServices slot of the same meaning. It keeps an interstitial coming: a
 // new one is asked for after every load failure, show failure and close (on a close before the slot is
 // raised), and a failed banner load is repeated at once. It never asks for a rewarded video: the network
-// loads those itself. An interstitial show failure raises no slot. None of the operations checks that Init
+// loads those itself. An interstitial show failure is passed on too, after its reload, so that its request
+// is still answered. None of the operations checks that Init
 // has run. Each call of a set-up operation subscribes again; OnShutdown takes back one subscription of each
 // handler, this adapter's own only. Main thread only.
 

@@ -3,8 +3,11 @@
 # only reads them). Generating needs Debian's ffmpeg, sox, flite (her voice), imagemagick and python3 with
 # PIL and numpy (scripts/make-portrait.py draws her on camera), which this installs when missing (as root);
 # none of them is needed to build or run the app. Nothing is downloaded. Re-running makes the same files.
-#   scripts/make-media.sh
+#   scripts/make-media.sh             everything
+#   scripts/make-media.sh --no-video  all but the videos (the slow part: drawing a few thousand frames)
 set -euo pipefail
+videos=1
+[ "${1:-}" = "--no-video" ] && videos=0
 cd "$(dirname "$0")/.."
 
 tools=(ffmpeg sox flite imagemagick python3 python3-pil python3-numpy)
@@ -86,10 +89,10 @@ speak() {
   done
   sox -R "${parts[@]}" "$out" pad 0.6 0
 }
-# The audio call: a minute and more of her side of a conversation, with room for the user's answers, then
-# a goodbye; after it the call is silent.
-speak "$tmp/call.wav" \
-  2.5 "Hi! It's Quirra. I'm so glad you picked up." \
+# The audio call: her greeting (the clip the call screen plays as the call starts), then over a minute of
+# her side of a conversation with room for the user's answers, ending with a goodbye; then the call is silent.
+speak "$tmp/greeting.wav" 0.8 "Hi! It's Quirra. I'm so glad you picked up."
+speak "$tmp/script.wav" \
   4.0 "I was just thinking about you. How was your day?" \
   3.0 "Really? That sounds like a lot." \
   4.0 "Mine was okay. I finally finished that painting I told you about." \
@@ -101,8 +104,10 @@ speak "$tmp/call.wav" \
   4.0 "Everyone was laughing for about ten minutes." \
   3.5 "Anyway, I should let you go. It was really nice to hear your voice." \
   1.5 "Talk to you soon. Bye!"
-ffmpeg -v error -y -i "$tmp/call.wav" -ac 1 -ar 22050 -c:a libvorbis -q:a 0 -map_metadata -1 -fflags +bitexact \
-  "$res/Sounds/call_voice.ogg"
+for part in greeting:call_voice script:call_script; do
+  ffmpeg -v error -y -i "$tmp/${part%%:*}.wav" -ac 1 -ar 22050 -c:a libvorbis -q:a 0 -map_metadata -1 \
+    -fflags +bitexact "$res/Sounds/${part##*:}.ogg"
+done
 
 # --- Videos ---------------------------------------------------------------------------------------------
 # Quirra on camera, 720 x 1280, 15 frames a second, each take as long as its voice (over 30 s): she blinks,
@@ -119,6 +124,7 @@ take() {
     -flags +bitexact "$res/Videos/$name.mp4"
   rm -f "$tmp/$name.rgb"
 }
+if [ "$videos" = 1 ]; then
 take quirra_take1 11 \
   2.0 "Hey! There you are. I can see you now." \
   3.5 "You look tired. Long day?" \
@@ -146,5 +152,6 @@ take quirra_take3 37 \
   3.0 "It's on the twelfth, so keep that evening free." \
   3.5 "And wear that blue shirt. It suits you." \
   2.5 "Okay, I have to run. See you soon!"
+fi
 
 du -ch "$res"/Quirra.png "$res"/avtar.png "$res"/Sprites/*.png "$res"/Sounds/* "$res"/Videos/* | tail -1

@@ -45,7 +45,8 @@ const std::vector<VideoCase> kVideos = {
     {"quirra_take3.mp4", 748, 15, 720, 1280},
 };
 const std::vector<SoundCase> kSounds = {
-    {"call_voice.ogg", 82.585, 22050, 1},
+    {"call_script.ogg", 76.840, 22050, 1},
+    {"call_voice.ogg", 4.645, 22050, 1},
     {"notification.wav", 0.34, 22050, 1},
     {"ring.wav", 2.0, 22050, 1},
 };

@@ -4,8 +4,8 @@
 //   static std::span<const ReflectionUtils::Property<R>> Properties();
 //   ... table[] = {{"AndroidKey", &R::AndroidKey}, {"UseBanner", &R::UseBanner}};
 // and GetProperties<R>() / GetPropertyValue<R>(record, "UseBanner") read through that table.
-// The searches for every concrete class deriving from a type are not provided: the engine's type registry
-// knows no base classes, and nothing asks for them.
+// GetTypesSafely lists a code module's types from the type registry. The searches for every concrete class
+// deriving from a type are not provided: the registry knows no base classes, and nothing asks for them.
 
 #include <span>
 #include <string>
@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/core/TypeRegistry.h"
 #include "tsdk/ads/BannerPosition.h"
 #include "tsdk/ads/PropertyInfo.h"
 #include "tsdk/ads/PropertyValue.h"
@@ -40,6 +41,10 @@ class ReflectionUtils {
             return std::visit([&obj](auto field) { return PropertyValue(obj.*field); }, member);
         }
     };
+
+    // Every type that the code module `module` ("TSDK", "framework") registered with the current runtime, in
+    // registration order. Never fails: empty when no runtime is current or the module registered nothing.
+    static std::vector<const engine::TypeInfo*> GetTypesSafely(std::string_view module);
 
     template <class T>
     static std::vector<PropertyInfo> GetProperties() {

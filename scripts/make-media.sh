@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the app's packaged pictures, sounds and videos under Resources/ (the outputs are committed; the app
 # only reads them). Generating needs Debian's ffmpeg, sox, flite (her voice), imagemagick and python3 with
-# PIL and numpy (scripts/make-portrait.py draws her on camera), which this installs when missing (as root);
+# PIL and numpy (scripts/make-portrait.py draws her on camera), which `scripts/install-deps.sh media` installs;
 # none of them is needed to build or run the app. Nothing is downloaded. Re-running makes the same files.
 #   scripts/make-media.sh             everything
 #   scripts/make-media.sh --no-video  all but the videos (the slow part: drawing a few thousand frames)
@@ -10,19 +10,7 @@ videos=1
 [ "${1:-}" = "--no-video" ] && videos=0
 cd "$(dirname "$0")/.."
 
-tools=(ffmpeg sox flite imagemagick python3 python3-pil python3-numpy)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}; install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh media
 # ImageMagick's own convert, not a same-named command earlier on the PATH.
 im=/usr/bin/convert
 [ -x "$im" ] || im=$(command -v convert-im6.q16)

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the small media files the media tests read. Needs the ffmpeg command (Debian: ffmpeg), only for this.
+# Makes the small media files the media tests read. Needs the ffmpeg command (scripts/install-deps.sh media), only for this.
 set -e
 cd "$(dirname "$0")"
 sine() { echo "sine=frequency=$1:duration=$2:sample_rate=$3"; }

@@ -13,8 +13,12 @@ void CallControls::Reflect(engine::FieldVisitor& v) {
     v.Field("speakerBtn", speakerBtn);
     v.Field("muteIcon", muteIcon);
     v.Field("speakerIcon", speakerIcon);
+    v.Field("muteBack", muteBack);
+    v.Field("speakerBack", speakerBack);
     v.Field("onColor", onColor);
     v.Field("offColor", offColor);
+    v.Field("backOnColor", backOnColor);
+    v.Field("backOffColor", backOffColor);
     v.Field("earpieceVolume", earpieceVolume);
     v.Field("speakerVolume", speakerVolume);
 }
@@ -68,10 +72,16 @@ void CallControls::Apply() {
         player->SetSoundVolume(level);
         player->SetSoundMute(muted_ || takesDone_);
     }
-    if (muteIcon)
-        muteIcon->color = muted_ ? onColor : offColor;
-    if (speakerIcon)
-        speakerIcon->color = speaker_ ? onColor : offColor;
+    ShowToggle(muteIcon, muteBack, muted_);
+    ShowToggle(speakerIcon, speakerBack, speaker_);
+}
+
+void CallControls::ShowToggle(const engine::Ref<engine::Image>& icon, const engine::Ref<engine::Image>& back,
+                              bool on) const {
+    if (icon)
+        icon->color = on ? onColor : offColor;
+    if (back)
+        back->color = on ? backOnColor : backOffColor;
 }
 
 void CallControls::OnFrame() {

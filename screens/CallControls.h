@@ -11,8 +11,8 @@
 // Main thread only.
 // Usage (template):
 //   {"type": "CallControls", "fields": {"voice": "Voice", "script": "Sounds/call_script", "scriptDelay": 3.5,
-//     "muteBtn": "InCall/Mute", "muteIcon": "InCall/Mute", "speakerBtn": "InCall/Speaker",
-//     "speakerIcon": "InCall/Speaker"}}
+//     "muteBtn": "InCall/Mute", "muteBack": "InCall/Mute", "muteIcon": "InCall/Mute/Icon",
+//     "speakerBtn": "InCall/Speaker", "speakerBack": "InCall/Speaker", "speakerIcon": "InCall/Speaker/Icon"}}
 
 #include <vector>
 
@@ -33,11 +33,16 @@ class CallControls : public engine::Component {
     float scriptDelay = 0;
     engine::Ref<engine::Button> muteBtn;
     engine::Ref<engine::Button> speakerBtn;
-    // Tinted with onColor while their toggle is on, offColor while off.
+    // As a phone shows a toggle: its glyph tinted onColor and its round back backOnColor while on, offColor
+    // and backOffColor while off. Any of them may be left empty.
     engine::Ref<engine::Image> muteIcon;
     engine::Ref<engine::Image> speakerIcon;
-    engine::Color32 onColor{255, 255, 255, 255};
-    engine::Color32 offColor{255, 255, 255, 60};
+    engine::Ref<engine::Image> muteBack;
+    engine::Ref<engine::Image> speakerBack;
+    engine::Color32 onColor{30, 32, 44, 255};
+    engine::Color32 offColor{255, 255, 255, 255};
+    engine::Color32 backOnColor{255, 255, 255, 255};
+    engine::Color32 backOffColor{255, 255, 255, 56};
     float earpieceVolume = 0.5f;
     float speakerVolume = 1.0f;
 
@@ -58,6 +63,8 @@ class CallControls : public engine::Component {
     // The background video's player when her voice is its sound track; empty otherwise.
     engine::Ref<engine::VideoPlayer> VideoVoice() const;
     void Apply();
+    void ShowToggle(const engine::Ref<engine::Image>& icon, const engine::Ref<engine::Image>& back,
+                    bool on) const;
     void NextTake(engine::VideoPlayer& player);
 
     bool muted_ = false;

@@ -29,10 +29,12 @@ png -size 256x96 xc:none -fill white -draw "roundrectangle 0,0 255,95 48,48" "$r
 png -size 256x256 xc:none -fill white -draw "roundrectangle 0,0 255,255 40,40" "$res/Sprites/panel.png"
 png -size 256x256 xc:none -fill white -draw "circle 128,128 128,1" "$res/Sprites/circle.png"
 png -size 256x32 xc:none -fill white -draw "roundrectangle 0,0 255,31 16,16" "$res/Sprites/bar.png"
+# The call screens' glyphs: handset, hang-up, muted microphone, speaker, camera off.
+/usr/bin/python3 scripts/make-call-icons.py "$res/Sprites"
 
 # The contact, Quirra: a round portrait (hair, face, eyes, smile) on a warm backdrop.
 quirra_face=(
-  -fill "#5a2d82" -draw "circle 128,128 128,0"
+  -fill "#5a2d82" -draw "circle 127.5,127.5 127.5,0"
   -fill "#3b1f1a" -draw "ellipse 128,120 84,92 0,360"
   -fill "#3b1f1a" -draw "rectangle 44,120 212,220"
   -fill "#f1c7a5" -draw "ellipse 128,132 58,70 0,360"
@@ -45,12 +47,12 @@ quirra_face=(
   -fill "#e84a7f" -draw "ellipse 128,262 92,60 180,360"
 )
 png -size 256x256 xc:none "${quirra_face[@]}" \
-  \( -size 256x256 xc:black -fill white -draw "circle 128,128 128,0" \) -alpha off -compose copy_opacity -composite \
+  \( -size 256x256 xc:black -fill white -draw "circle 127.5,127.5 127.5,0" \) -alpha off -compose copy_opacity -composite \
   "$res/Quirra.png"
 # The user: a round figure in blue.
-png -size 256x256 xc:none -fill "#2d6cdf" -draw "circle 128,128 128,0" \
+png -size 256x256 xc:none -fill "#2d6cdf" -draw "circle 127.5,127.5 127.5,0" \
   -fill "#dfe9ff" -draw "circle 128,104 128,54" -draw "ellipse 128,236 84,70 180,360" \
-  \( -size 256x256 xc:black -fill white -draw "circle 128,128 128,0" \) -alpha off -compose copy_opacity -composite \
+  \( -size 256x256 xc:black -fill white -draw "circle 127.5,127.5 127.5,0" \) -alpha off -compose copy_opacity -composite \
   "$res/avtar.png"
 
 # --- Sounds ---------------------------------------------------------------------------------------------

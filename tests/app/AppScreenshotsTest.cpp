@@ -4,9 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -16,68 +14,13 @@
 
 #include "app/PlayerProcess.h"
 #include "engine/core/Color32.h"
-#include "engine/ui/UiLoaders.h"
+#include "support/Picture.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Color32;
-
-// A PNG file's pixels as RGBA rows, top row first.
-class Picture {
-  public:
-    explicit Picture(const fs::path& file) {
-        try {
-            picture_ = engine::UiLoaders::DecodePicture(file);
-            loaded_ = true;
-        } catch (const std::exception& e) {
-            error_ = e.what();
-        }
-    }
-
-    bool Loaded() const { return loaded_; }
-    const std::string& Error() const { return error_; }
-    int Width() const { return picture_.width; }
-    int Height() const { return picture_.height; }
-    Color32 At(int x, int y) const {
-        const auto* p = picture_.rgba.data() + (static_cast<std::size_t>(y) * picture_.width + x) * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Pixels of exactly `color` in rows [top, bottom).
-    int Count(Color32 color, int top = 0, int bottom = -1) const {
-        int n = 0;
-        for (int y = top; y < (bottom < 0 ? Height() : bottom); ++y)
-            for (int x = 0; x < Width(); ++x)
-                n += At(x, y) == color;
-        return n;
-    }
-    // Pixels in rows [top, bottom) that differ from `other`'s by more than a little.
-    int Differences(const Picture& other, int top, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < Width(); ++x) {
-                const Color32 a = At(x, y), b = other.At(x, y);
-                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
-            }
-        return n;
-    }
-    // Pixels in rows [top, bottom) that are not (nearly) black.
-    int Lit(int top, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < Width(); ++x) {
-                const Color32 c = At(x, y);
-                n += c.r + c.g + c.b > 60;
-            }
-        return n;
-    }
-
-  private:
-    engine::DecodedPicture picture_;
-    bool loaded_ = false;
-    std::string error_;
-};
 
 // The walk: each screen's screenshot after the steps that lead to it, advertisements off so every move
 // happens at once. The loading bar takes 2 s; an answer comes a second after its question.
@@ -205,7 +148,8 @@ TEST_F(AppScreenshotsTest, TheChatShowsTheContactsAnswerBubbles) {
 }
 
 TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
-    const Color32 decline{231, 76, 60}, accept{46, 204, 113};
+    // The round buttons' red and green.
+    const Color32 decline{255, 59, 48}, accept{52, 199, 89};
     const std::map<std::string, std::pair<bool, bool>> screens = {
         {"audio-incoming.png", {true, true}},
         {"audio-call.png", {true, false}},

@@ -54,6 +54,9 @@ Runtime::~Runtime() {
     buriedComponents_.clear();
     buriedObjects_.clear();
     objects_.clear();
+    // Assets are released while this runtime is still current and its store open, so their release steps
+    // (a data asset that saves on release) reach the store as they do for any release during the run.
+    resources_.ReleaseAll();
     if (current == this)
         current = previous_;
 }

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/Error.h"
-#include "tsdk/ads/PersistentSingleton.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 
 namespace {

@@ -18,8 +18,8 @@
 #include <memory>
 #include <string_view>
 
+#include "framework/PersistentSingleton.h"
 #include "tsdk/ads/IAdvertisement.h"
-#include "tsdk/ads/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 #include "tsdk/analytics/NullableText.h"
 

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "AdsTestWorld.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/ads/AdTesting.h"
 #include "tsdk/ads/AdsServices.h"
 #include "tsdk/ads/InstallStartupHooks.h"
-#include "tsdk/ads/PersistentSingleton.h"
 #include "tsdk/ads/Runner.h"
 
 namespace {

@@ -130,6 +130,20 @@ TEST_F(ConfigureDataTest, BindDataOnAnEmptyTextKeepsTheCurrentValues) {
     EXPECT_FALSE(conf.UseBanner);
 }
 
+TEST_F(ConfigureDataTest, BindDataOnARefusedTextKeepsTheCurrentValues) {
+    Package("ironsource_conf", "");
+    IronSourceConfigureData conf;
+    conf.AndroidKey = "changed";
+    // A second runtime, current while it lives, packages a text cut short.
+    TestWorld later;
+    later.rt.GetResources().Add(
+        "ironsource_conf", std::make_unique<engine::TextAsset>(R"({"AndroidKey": "new", "UseBanner": )"));
+    EXPECT_THROW(conf.BindData(), engine::FormatError);
+    EXPECT_EQ(conf.AndroidKey, "changed");
+    EXPECT_TRUE(conf.UseBanner);
+    EXPECT_EQ(conf.BannerPosition, BannerPosition::Bottom);
+}
+
 TEST_F(ConfigureDataTest, TextsThatAreNotJsonObjectsFailConstruction) {
     using namespace std::string_literals;
     // A number past the range of a double is refused by the JSON library with an error of another kind; the

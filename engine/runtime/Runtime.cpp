@@ -27,6 +27,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
+
+// Whether `found` or an object above it is hidden from lookups by path.
+bool IsHiddenOnTheWay(const Transform& found) {
+    for (const Transform* t = &found; t; t = t->GetParent()) {
+        if (HasFlag(t->GetSceneObject().GetHideFlags(), HideFlags::HideInHierarchy))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
@@ -152,7 +162,7 @@ SceneObject* Runtime::FindByPath(std::string_view path) const {
     for (SceneObject* root : roots_) {
         if (root->GetName() != first)
             continue;
-        if (Transform* t = root->GetTransform().Find(rest))
+        if (Transform* t = root->GetTransform().Find(rest); t && !IsHiddenOnTheWay(*t))
             return &t->GetSceneObject();
     }
     return nullptr;

@@ -13,10 +13,12 @@
 #include <vector>
 
 #include "app/AdCommands.h"
+#include "app/Backends.h"
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
 #include "app/RegisterAllTypes.h"
+#include "app/ScreenCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
@@ -38,6 +40,7 @@ void AddCommands(Driver& driver) {
     UiCommands::Register(driver);
     AddAdCommands(driver);
     ScreenshotCommand::Register(driver);
+    ScreenCommand::Register(driver);
     MonkeyCommands::Register(driver);
 }
 
@@ -242,6 +245,7 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
         fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
         if (dataDir.empty())
             err << "callsim: no home folder; the preferences store is kept in memory only\n";
+        Backends::Install(options.headless ? BackendMode::Headless : BackendMode::Windowed);
         if (!options.headless) {
             if (options.script)
                 err << "callsim: driver commands run only with --headless; the window ignores --script\n";

@@ -8,8 +8,14 @@
 
 namespace engine {
 
+MediaSystem& VideoPlayer::Media() const {
+    if (!media_)
+        media_ = &MediaSystem::For(*this);
+    return *media_;
+}
+
 double VideoPlayer::Now() const {
-    return MediaSystem::For(*this).GetRuntime().GetTime().UnscaledTime();
+    return Media().GetRuntime().GetTime().UnscaledTime();
 }
 
 void VideoPlayer::SetClip(Ref<VideoClip> newClip) {
@@ -27,8 +33,8 @@ void VideoPlayer::SetClip(Ref<VideoClip> newClip) {
 
 void VideoPlayer::Play() {
     if (!IsActiveAndEnabled()) {
-        MediaSystem::For(*this).GetRuntime().GetLog().Warning("VideoPlayer on '" + GetName() +
-                                                              "': cannot play while inactive or disabled");
+        Media().GetRuntime().GetLog().Warning("VideoPlayer on '" + GetName() +
+                                              "': cannot play while inactive or disabled");
         return;
     }
     wanted_ = true;
@@ -42,7 +48,7 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Start() {
-    MediaBackend& backend = MediaSystem::For(*this).Backend();
+    MediaBackend& backend = Media().Backend();
     playing_ = true;
     started_ = Now();
     time_ = 0;
@@ -53,7 +59,7 @@ void VideoPlayer::Start() {
 
 void VideoPlayer::Halt() {
     if (playing_)
-        MediaSystem::For(*this).Backend().StopVideo(GetInstanceId());
+        Media().Backend().StopVideo(GetInstanceId());
     playing_ = false;
     time_ = 0;
     frame_ = 0;
@@ -87,7 +93,7 @@ void VideoPlayer::OnFrame() {
     const std::int64_t frame = clip->FrameAt(elapsed);
     time_ = elapsed;
     frame_ = frame;
-    MediaSystem::For(*this).Backend().ShowVideoFrame(GetInstanceId(), time_, frame_);
+    Media().Backend().ShowVideoFrame(GetInstanceId(), time_, frame_);
 }
 
 }  // namespace engine

@@ -127,6 +127,7 @@ class Runtime final : public SceneHost {
     // SceneHost
     void ComponentAdded(Component& component) override;
     void ComponentEnabled(Component& component) override;
+    void FrameStepDue(Component& component) override;
     void RootChanged(SceneObject& object, bool isRoot) override;
     void SceneObjectGone(SceneObject& object) override;
     RoutineHandle StartRoutine(Component& owner, Routine routine) override;
@@ -142,6 +143,8 @@ class Runtime final : public SceneHost {
     void RunPlumbing(const std::vector<std::function<void()>>& list);
     void RunFirstFrameSteps();
     void RunEveryFrameSteps();
+    // Newly due components join the frame list in creation order (their identity numbers grow with it).
+    void JoinFrameSteps();
     void DrainMainThreadQueue();
     void FlushDestruction();
     template <class F>
@@ -164,6 +167,11 @@ class Runtime final : public SceneHost {
     std::vector<SceneObject*> roots_;
     std::vector<Ref<Component>> components_;
     std::vector<Ref<Component>> pendingFirstFrame_;
+    // The components whose every-frame step is due, in creation order: hidden (pooled) screens and components
+    // without a frame step are not on it, so a frame visits only what it steps. Joiners wait in the second
+    // list until the next walk starts, so a walk never sees its list change.
+    std::vector<Ref<Component>> frameSteps_;
+    std::vector<Ref<Component>> frameStepsJoining_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
     std::vector<std::unique_ptr<Component>> buriedComponents_;

@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (RelWithDebInfo, in BUILD_DIR, default ../build-bench next to the repo), runs every
-# one of them and prints a summary of the figures that have targets. ffmpeg is needed only for the decoding
-# comparison; when it is missing it is installed from Debian's archive (as root), never as a dependency of
-# the app. The start-up and memory figures run the player headless and in window mode, the idle figure the
-# window loop; a window is under xvfb-run when it is there, else SDL's offscreen one.
+# Builds the benchmarks (RelWithDebInfo), runs every one of them and prints each figure against its target,
+# side by side in one summary. BUILD_DIR defaults to the repo's own build/ when that is a configured
+# optimised tree with the benchmarks on (so a built tree is reused as it is), else ../build-bench next to the
+# repo. Only the benchmarks and the player they start are built, never the tests, on BENCH_JOBS jobs
+# (default: every CPU). ffmpeg is needed only for the decoding comparison; when it is missing it is installed
+# from Debian's archive (as root), never as a dependency of the app. The start-up and memory figures run the
+# player headless and in window mode, the idle figure the window loop; a window is under xvfb-run when it is
+# there, else SDL's offscreen one.
 # Usage: bench/run-all.sh [BUILD_DIR]
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/../build-bench}"
+
+# A tree is reused when its cache says optimised and with the benchmarks; reconfiguring one that is, with
+# other options, would rebuild everything.
+usable_tree() {
+    local cache="$1/CMakeCache.txt"
+    [ -f "$cache" ] && grep -q '^CALLSIM_BENCH:BOOL=ON' "$cache" &&
+        grep -Eq '^CMAKE_BUILD_TYPE:STRING=(RelWithDebInfo|Release)$' "$cache" &&
+        ! grep -q '^CALLSIM_SANITIZE:BOOL=ON' "$cache"
+}
+
+if [ $# -ge 1 ]; then
+    build="$1"
+elif usable_tree "$repo/build"; then
+    build="$repo/build"
+else
+    build="$repo/../build-bench"
+fi
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 results="$build/bench-results"
 mkdir -p "$results"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+if ! usable_tree "$build"; then
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON -DCALLSIM_TESTS=OFF >/dev/null
+fi
+targets=(callsim callsim_resources)
+for src in "$repo"/bench/bench_*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+done
+started=$(date +%s)
+cmake --build "$build" -j"${BENCH_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
+echo "== build: $build, $(($(date +%s) - started)) s for ${#targets[@]} targets"
 
 if ! command -v ffmpeg >/dev/null; then
     echo "ffmpeg is missing; installing Debian's package for the decoding comparison"
@@ -37,8 +64,9 @@ run() {
         grep -v '^\[info\]\|^> ' || true
 }
 
-for exe in "$build"/bench/bench_*; do
-    name="$(basename "$exe")"
+for target in "${targets[@]:2}"; do
+    exe="$build/bench/$target"
+    name="$target"
     case "$name" in
     bench_player_process | bench_idle_chat)
         if command -v xvfb-run >/dev/null; then
@@ -90,12 +118,16 @@ floor = prefs.get("BM_DiskFloor/1000/1/iterations:1000/real_time")
 if floor:
     print(f"       disk floor, 4 KiB overwrite + fdatasync: p50 {floor['p50_us']:.0f} us")
 pool = by_name("bench_screen_pool")
-if "BM_ShowPooledScreen" in pool and "BM_InstantiateScreenFresh" in pool:
-    pooled, fresh = pool["BM_ShowPooledScreen"], pool["BM_InstantiateScreenFresh"]
+screens = {"JVOChatView": "chat", "JOVCallAudioView": "audio call", "JVOCallVideoView": "video call",
+           "JVONextView": "intro", "JOVMenuView": "menu"}
+for screen, what in screens.items():
+    pooled, fresh = pool.get(f"BM_Pooled/{screen}"), pool.get(f"BM_Fresh/{screen}")
+    if not (pooled and fresh):
+        print(f"  ERR  screen change, {what}: no figures (see bench_screen_pool above)")
+        continue
     ratio = fresh["cpu_time"] / pooled["cpu_time"]
-    show(f"screen change: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio, "x",
-         ">= 20 x", ratio >= 20)
-    show("instantiations on the pooled path", pooled["instantiations"], "", "0", pooled["instantiations"] == 0)
+    show(f"screen change, {what}: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio,
+         "x", ">= 20 x", ratio >= 20 and pooled["instantiations"] == 0)
 lists = by_name("bench_list_view")
 for what in ("Frame", "Append"):
     small, large = lists.get(f"BM_ListView{what}/10"), lists.get(f"BM_ListView{what}/100000")

@@ -26,8 +26,8 @@ engine::Template& VyrInitView::TemplateOf(std::string_view nameView) {
 Ref<VyrView> VyrInitView::Spawn(const engine::Template& tpl, engine::Transform* parent) {
     if (!VyrPoolingGameManager::Instance)
         throw engine::NullReferenceError("there is no object pool");
-    engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateObject(&tpl, parent);
-    instance.SetActive(false);
+    // Handed out inactive: the screen is switched on once, when it is shown.
+    engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateInactiveObject(&tpl, parent);
     return Ref<VyrView>(instance.GetComponent<VyrView>());
 }
 

@@ -84,8 +84,8 @@ inline bool Lifecycle::Inert(const Component& c) {
 void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
                        bool active) {
     for (std::size_t i = from; i < end; ++i) {
-        const SceneObject& o = *order[i];
-        if (!o.IsAlive() || o.IsActiveInHierarchy() != active)
+        SceneObject& o = *order[i];
+        if (o.inert_ || !o.IsAlive() || o.IsActiveInHierarchy() != active)
             continue;
         // Its components as they are now (hooks may add or destroy some), on the stack unless there are many.
         // The transform, always the first, has no steps: the walk skips it, which is a good share of a
@@ -96,8 +96,10 @@ void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from,
         bool anyDue = false;
         for (std::size_t k = 0; k < count && !anyDue; ++k)
             anyDue = !Inert(*owned[first + k]);
-        if (!anyDue)
+        if (!anyDue) {
+            o.inert_ = true;
             continue;
+        }
         Component* few[kFewComponents];
         std::unique_ptr<Component*[]> many;
         Component** components = few;
@@ -121,6 +123,10 @@ void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from,
             }
         }
     }
+}
+
+void Lifecycle::RoutineStarted(Component& c) {
+    c.GetSceneObject().inert_ = false;
 }
 
 void Lifecycle::SetEnabled(Component& c, bool enabled) {

@@ -23,6 +23,8 @@ class Lifecycle {
     static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
                        bool active);
     static void SetEnabled(Component& c, bool enabled);
+    // A routine now runs on the component: walks must visit its object again (to stop it on deactivation).
+    static void RoutineStarted(Component& c);
     // The first-frame step, when it is due; false when the component is not (yet) active and enabled.
     static bool RunFirstFrame(Component& c);
     static bool FirstFrameDone(const Component& c);

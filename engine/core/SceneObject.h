@@ -112,6 +112,7 @@ class SceneObject final : public Object {
 
   private:
     friend class Transform;
+    friend class Lifecycle;
     // The first component is the transform, made as exactly a Transform: a search for a type the transform
     // cannot be skips it (and the cast that would fail on it).
     template <class T>
@@ -140,6 +141,10 @@ class SceneObject final : public Object {
     bool activeInHierarchy_ = true;
     bool kept_ = false;
     bool destroyed_ = false;
+    // Every component but the transform was inert (Lifecycle::Inert) when a walk last passed: walks leave the
+    // object out until a component is added or a routine starts on one, which are the only ways out of that
+    // state for a living component.
+    bool inert_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

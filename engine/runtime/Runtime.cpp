@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -316,6 +317,11 @@ void Runtime::ComponentAdded(Component& component) {
 void Runtime::ComponentEnabled(Component& component) {
     if (!Lifecycle::FirstFrameDone(component))
         pendingFirstFrame_.emplace_back(&component);
+}
+
+std::size_t Runtime::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 void Runtime::FrameStepDue(Component& component) {

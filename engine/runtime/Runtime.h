@@ -68,9 +68,13 @@ class Runtime final : public SceneHost {
 
     // A service another layer attaches to this runtime (the media system): made as T(runtime) on first use
     // and dropped with the runtime, after every scene object is gone.
+    // Each service type has its slot number for the whole process, so a lookup is one index.
     template <class T>
     T& GetService() {
-        auto& slot = services_[typeid(T)];
+        static const std::size_t slotOf = NextServiceSlot();
+        if (services_.size() <= slotOf)
+            services_.resize(slotOf + 1);
+        auto& slot = services_[slotOf];
         if (!slot)
             slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
@@ -161,7 +165,8 @@ class Runtime final : public SceneHost {
     std::unique_ptr<PreferencesStore> preferences_;
     MainThreadQueue mainThreadQueue_;
     RoutineScheduler routines_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    static std::size_t NextServiceSlot();
+    std::vector<std::shared_ptr<void>> services_;
 
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;

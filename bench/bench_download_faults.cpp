@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include "app/Backends.h"
 #include "bench/CpuTime.h"
-#include "engine/backend/curl/CurlWebRequest.h"
-#include "engine/backend/curl/CurlWebTransport.h"
 #include "engine/media/AudioClip.h"
+#include "engine/net/WebClient.h"
 #include "engine/runtime/Runtime.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SlowLookup.h"
@@ -102,6 +102,7 @@ struct Outcome {
 
 void RunCase(benchmark::State& state, std::map<std::string, Answer> routes, std::vector<Fault> faults) {
     const nettest::RefusingPort refusing;
+    callsim::Backends::Install(callsim::BackendMode::Headless);
     engine::WebClient::SetDefaultTimeouts({250ms, 250ms});
     double longestMs = 0;
     double longestCpuMs = 0;

@@ -1,11 +1,11 @@
 // The app's own screen changes through its root window and pool, against instantiating the same screen's
-// template fresh. The app is brought to its menu (bench::MenuStage, headless: the recording media backend), so
-// every screen is one of the real templates under Resources/Views with the real registry, pool and window.
-// Pooled: the window shows the screen (registry lookup, pool hand-out, push, Show) and steps back, which hides
-// it into the pool, as every screen change of the app does. The pooled path must instantiate nothing: the
-// benchmark counts Runtime::InstantiationCount over its timed loop and fails when it moves.
-// Fresh: the screen's template instantiated under the window's content and destroyed, which is the least a
-// screen change without the pool costs (no Init, no Show).
+// template fresh. The app is brought to its menu (bench::MenuStage, headless: the recording media backend),
+// so every screen is one of the real templates under Resources/Views with the real registry, pool and window.
+// Pooled: the window shows the screen (registry lookup, pool hand-out, push, Show) and steps back, which
+// hides it into the pool, as every screen change of the app does. The pooled path must instantiate nothing:
+// the benchmark counts Runtime::InstantiationCount over its timed loop and fails when it moves. Fresh: the
+// screen's template instantiated under the window's content and destroyed, which is the least a screen change
+// without the pool costs (no Init, no Show).
 
 #include <benchmark/benchmark.h>
 

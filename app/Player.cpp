@@ -18,6 +18,7 @@
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
 #include "app/RegisterAllTypes.h"
+#include "app/ScreenCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
@@ -39,6 +40,7 @@ void AddCommands(Driver& driver) {
     UiCommands::Register(driver);
     AddAdCommands(driver);
     ScreenshotCommand::Register(driver);
+    ScreenCommand::Register(driver);
     MonkeyCommands::Register(driver);
 }
 

@@ -120,19 +120,15 @@ void RegisterPair(const char* name) {
     benchmark::RegisterBenchmark((std::string("BM_Fresh/") + name).c_str(), BM_FreshScreen<T>, name);
 }
 
-}  // namespace
-
-// One pair per screen; run-all.sh divides fresh by pooled under the screen's name.
-int main(int argc, char** argv) {
+// One pair per screen; run-all.sh divides fresh by pooled under the screen's name. Registered before main
+// (BenchMain.cpp) runs them.
+const bool kRegistered = [] {
     RegisterPair<JVOChatView>("JVOChatView");
     RegisterPair<JOVCallAudioView>("JOVCallAudioView");
     RegisterPair<JVOCallVideoView>("JVOCallVideoView");
     RegisterPair<JVONextView>("JVONextView");
     RegisterPair<JOVMenuView>("JOVMenuView");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+
+}  // namespace

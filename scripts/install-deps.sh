@@ -16,7 +16,7 @@ run_packages=(
   nlohmann-json3-dev libsqlite3-dev libicu-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libyuv-dev
-  libcurl4-openssl-dev libzip-dev
+  libcurl4-openssl-dev libzip-dev zlib1g-dev
   fonts-dejavu-core
 )
 test_packages=(

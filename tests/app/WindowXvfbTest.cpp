@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "app/PlayerProcess.h"
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/ui/AdOverlay.h"
 #include "support/TestWorld.h"
 
 namespace {

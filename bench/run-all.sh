@@ -101,22 +101,21 @@ def by_name(name):
 
 prefs = by_name("bench_preferences")
 for keys in (10, 1000):
-    store = prefs.get(f"BM_PreferencesStoreWrite/{keys}/iterations:1000/real_time")
-    base = prefs.get(f"BM_JsonFileRewriteWrite/{keys}/iterations:1000/real_time")
-    side = prefs.get(f"BM_SideBySide/{keys}/iterations:1000/real_time")
-    if store and base:
-        ratio = base["p50_us"] / store["p50_us"]
-        label = f"store write, {keys} keys: rewrite p50 / store p50 ({base['p50_us']:.0f} / {store['p50_us']:.0f} us)"
-        if keys == 1000:
-            show(label, ratio, "x", ">= 10 x", ratio >= 10)
-        else:
-            print(f"       {label:<52} {ratio:10.3f} x")
-        print(f"       (p99 {base['p99_us']:.0f} / {store['p99_us']:.0f} us: {base['p99_us'] / store['p99_us']:.1f} x)")
-    if side:
-        print(f"       side by side, {keys} keys: x p50 {side['x_p50']:.2f}, x p99 {side['x_p99']:.2f}")
+    duel = prefs.get(f"BM_StoreAgainstFloor/{keys}/iterations:1000/real_time")
+    if not duel:
+        print(f"  ERR  store write, {keys} keys: no figures (see bench_preferences above)")
+        continue
+    show(f"store write, {keys} keys: store / disk floor p50 ({duel['store_p50_us']:.0f} / "
+         f"{duel['floor_p50_us']:.0f} us)", duel["floor_x_p50"], "x", "<= 1.3 x", duel["floor_x_p50"] <= 1.3)
+    show(f"store write, {keys} keys: store / disk floor p99 ({duel['store_p99_us']:.0f} / "
+         f"{duel['floor_p99_us']:.0f} us)", duel["floor_x_p99"], "x", "<= 2 x", duel["floor_x_p99"] <= 2)
+    print(f"       (whole-file rewrite / store: p50 {duel['rewrite_x_p50']:.1f} x, p99 {duel['rewrite_x_p99']:.1f} x; "
+          f"rewrite p50 {duel['rewrite_p50_us']:.0f} us)")
 floor = prefs.get("BM_DiskFloor/1000/1/iterations:1000/real_time")
-if floor:
-    print(f"       disk floor, 4 KiB overwrite + fdatasync: p50 {floor['p50_us']:.0f} us")
+flush = prefs.get("BM_DiskFloor/1000/0/iterations:1000/real_time")
+if floor and flush:
+    print(f"       disk alone: 4 KiB overwrite + fdatasync p50 {floor['p50_us']:.0f} us, "
+          f"fdatasync alone p50 {flush['p50_us']:.0f} us")
 pool = by_name("bench_screen_pool")
 screens = {"JVOChatView": "chat", "JOVCallAudioView": "audio call", "JVOCallVideoView": "video call",
            "JVONextView": "intro", "JOVMenuView": "menu"}

@@ -149,7 +149,8 @@ TEST_F(AppScreenshotsTest, TheChatShowsTheContactsAnswerBubbles) {
 }
 
 TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
-    const Color32 decline{231, 76, 60}, accept{46, 204, 113};
+    // The round buttons' red and green.
+    const Color32 decline{255, 59, 48}, accept{52, 199, 89};
     const std::map<std::string, std::pair<bool, bool>> screens = {
         {"audio-incoming.png", {true, true}},
         {"audio-call.png", {true, false}},

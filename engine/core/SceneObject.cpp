@@ -108,6 +108,7 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
         throw NullReferenceError("a component was added to a destroyed scene object");
     component->owner_ = this;
     inert_ = false;
+    ++componentsVersion_;
     Component& ref = *component;
     components_.push_back(std::move(component));
     host_.ComponentAdded(ref);
@@ -193,6 +194,7 @@ void SceneObject::DestroyComponentNow(Component& component) {
         return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    ++componentsVersion_;
     owned->MarkDestroyedFromOwner();
     host_.Bury(owned.release());
 }

@@ -4,6 +4,7 @@
 // lives in the transforms. Active in the hierarchy means active itself with every ancestor active.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -102,6 +103,9 @@ class SceneObject final : public Object {
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Grows whenever a component joins or leaves the list, so a component may keep what it found on its
+    // object (a sibling) until this changes.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Runs the destroy steps of the subtree at once and detaches it; memory goes at the end of the frame.
     void DestroyNow();
@@ -145,6 +149,7 @@ class SceneObject final : public Object {
     // object out until a component is added or a routine starts on one, which are the only ways out of that
     // state for a living component.
     bool inert_ = false;
+    std::uint64_t componentsVersion_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

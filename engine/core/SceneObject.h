@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/HideFlags.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -39,6 +40,8 @@ class SceneObject final : public Object {
 
     bool IsKeptAcrossLoads() const { return kept_; }
     void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
+    HideFlags GetHideFlags() const { return hideFlags_; }
+    void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
 
     template <class T, class... Args>
     requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
@@ -144,6 +147,7 @@ class SceneObject final : public Object {
     // is switched, never walks the ancestors.
     bool activeInHierarchy_ = true;
     bool kept_ = false;
+    HideFlags hideFlags_ = HideFlags::None;
     bool destroyed_ = false;
     // Every component but the transform was inert (Lifecycle::Inert) when a walk last passed: walks leave the
     // object out until a component is added or a routine starts on one, which are the only ways out of that

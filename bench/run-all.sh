@@ -127,14 +127,22 @@ for screen, what in screens.items():
     ratio = fresh["cpu_time"] / pooled["cpu_time"]
     show(f"screen change, {what}: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio,
          "x", ">= 20 x", ratio >= 20 and pooled["instantiations"] == 0)
+chat = by_name("bench_chat_list")
+small, large = chat.get("BM_ChatFrame/9"), chat.get("BM_ChatFrame/99999")
+if small and large:
+    ratio = large["cpu_time"] / small["cpu_time"]
+    show(f"chat screen frame: 100,000 / 10 messages ({large['cpu_time']:.3f} / {small['cpu_time']:.3f} us)",
+         ratio, "x", "<= 1.1 x", ratio <= 1.1)
+    print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
+else:
+    print("  ERR  chat screen frame: no figures (see bench_chat_list above)")
 lists = by_name("bench_list_view")
 for what in ("Frame", "Append"):
     small, large = lists.get(f"BM_ListView{what}/10"), lists.get(f"BM_ListView{what}/100000")
     if small and large:
         ratio = large["cpu_time"] / small["cpu_time"]
-        show(f"chat list {what.lower()}: 100,000 / 10 messages ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
+        show(f"bare list {what.lower()}: 100,000 / 10 items ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
              ratio, "x", "<= 1.1 x", ratio <= 1.1)
-        print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
 for b in rows("bench_menu_frame_drawn"):
     if "error_occurred" in b:
         print("  ERR  menu frame, drawn:", b.get("error_message", "")[:200])
@@ -151,12 +159,14 @@ for b in rows("bench_video_decode"):
     if "error_occurred" in b:
         print("  ERR  decoding:", b.get("error_message", "")[:200])
         continue
-    show(f"decode {b.get('label', '')}: player / ffmpeg -threads 1 "
-         f"({b['player_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.3", b["ratio"] <= 1.3)
-    print(f"       (against ffmpeg converting to RGBA as well, {b['ffmpeg_rgba_ms']:.3f} ms: {b['ratio_rgba']:.2f} x)")
-    print(f"       (on one thread without the worker: decoding {b['direct_ms']:.3f} ms, "
-          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x; with the conversion {b['direct_convert_ms']:.3f} ms, "
-          f"{b['direct_convert_ms'] / b['ffmpeg_ms']:.2f} x)")
+    clip = b.get("label", "")
+    decode_only = b["direct_ms"] / b["ffmpeg_ms"]
+    show(f"decode {clip}: player decoding alone / ffmpeg decode only "
+         f"({b['direct_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", decode_only, "x", "<= 1.15 x", decode_only <= 1.15)
+    show(f"decode {clip}: player / ffmpeg decode + RGBA ({b['player_ms']:.3f} / {b['ffmpeg_rgba_ms']:.3f} ms)",
+         b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
+    print(f"       (the player's whole figure against decode only: {b['ratio']:.2f} x; on one thread with the "
+          f"conversion {b['direct_convert_ms']:.3f} ms, {b['direct_convert_ms'] / b['ffmpeg_rgba_ms']:.2f} x)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])

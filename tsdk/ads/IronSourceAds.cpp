@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "engine/runtime/Runtime.h"
 #include "sdk/AdNetwork.h"
@@ -22,6 +21,17 @@ void Write(std::string_view line) {
     engine::Runtime::Current().GetLog().Info(line);
 }
 
+// Passes the event's arguments on when the handler takes them. A function template of its own, so that the
+// branch not taken stays uninstantiated with every compiler.
+template <auto Handler, class... Args>
+void CallHandler(IronSourceAds& self, const Args&... args) {
+    if constexpr (requires { (self.*Handler)(args...); }) {
+        (self.*Handler)(args...);
+    } else {
+        (self.*Handler)();
+    }
+}
+
 }  // namespace
 
 struct IronSourceAds::Subscription {
@@ -38,11 +48,7 @@ IronSourceAds::Subscription IronSourceAds::On(SetUp setUp) {
     return {setUp,
             [](IronSourceAds& self) {
                 return (Agent().*Event).Add([&self](const auto&... args) {
-                    if constexpr (std::is_invocable_v<decltype(Handler), IronSourceAds&, decltype(args)...>) {
-                        (self.*Handler)(args...);
-                    } else {
-                        (self.*Handler)();
-                    }
+                    CallHandler<Handler>(self, args...);
                 });
             },
             [](int id) { (Agent().*Event).Remove(id); }};

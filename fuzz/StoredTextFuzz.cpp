@@ -2,9 +2,9 @@
 // through: 64-bit live data (VyrLiveDataPrefs, "Coins"), the daily reward's clamp date and time
 // ("Reward_Clamp_DateTime"), coin counts (VyrNumber) and countdowns (VyrDate). Fuzzed bytes are the stored
 // text; their first eight bytes are also a raw count. Checks against independent rules: a 64-bit text is
-// taken exactly when it is an optional sign and digits within range; a load never changes the stored entry; a
-// clamp text that parses formats back to itself, and one that does not leaves the store as it was; a coin
-// text is within half a hundredth of its count; a countdown adds up to its seconds.
+// taken exactly when it is an optional sign and digits within range, with blanks around them; a load never
+// changes the stored entry; a clamp text that parses formats back to itself, and one that does not leaves the
+// store as it was; a coin text is within half a hundredth of its count; a countdown adds up to its seconds.
 
 #include <algorithm>
 #include <charconv>
@@ -28,8 +28,16 @@ namespace {
 // Wide enough for any 64-bit product with 100 or a billion.
 __extension__ typedef __int128 Wide;
 
-// An optional sign, then one digit or more, nothing else, within the signed 64-bit range.
+bool IsBlank(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// Blanks, an optional sign, one digit or more, blanks, nothing else, within the signed 64-bit range.
 std::optional<std::int64_t> ExpectedInt64(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ostream>
 
@@ -41,6 +42,8 @@ struct WindowLoop::State {
     // The finger that drives the pointer; -1 when none is down.
     SDL_FingerID finger = -1;
     int refreshRate = 60;
+    std::int64_t frameCount = 0;
+    std::chrono::steady_clock::time_point lastFrame{};
 
     ~State() {
         drawer.reset();
@@ -285,19 +288,32 @@ void WindowLoop::RequestQuit() {
     state_->quit = true;
 }
 
+bool WindowLoop::RunFrame() {
+    State& s = *state_;
+    if (!s.drawer || s.quit)
+        return false;
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    // The first frame advances by one display period; later ones by the time since the one before.
+    const double delta = s.frameCount == 0 ? 1.0 / std::max(s.refreshRate, 1)
+                                           : std::min(std::chrono::duration<double>(now - s.lastFrame).count(),
+                                                      kLongestFrame);
+    s.lastFrame = now;
+    ++s.frameCount;
+    if (runtime_.GetClock().IsManual())
+        runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(delta)));
+    runtime_.Frame(delta);
+    return !s.quit;
+}
+
 void WindowLoop::Run() {
     State& s = *state_;
-    if (!s.drawer)
-        return;
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double delta = 1.0 / s.refreshRate;
-    while (!s.quit) {
+    for (;;) {
         const auto start = Clock::now();
-        if (runtime_.GetClock().IsManual())
-            runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(delta)));
-        runtime_.Frame(delta);
+        if (!RunFrame())
+            break;
         // With vsync the present above waited for the display. Without it (a software renderer, a hidden
         // window), or when nothing changed and so nothing was presented, the rest of the display's period is
         // slept away, so the loop never spins.
@@ -305,9 +321,6 @@ void WindowLoop::Run() {
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (took < period * 0.9)
             SDL_Delay(static_cast<Uint32>((period - took) * 1000));
-        const auto now = Clock::now();
-        delta = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
-        last = now;
     }
 }
 

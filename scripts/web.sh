@@ -80,36 +80,61 @@ fi
 
 # --- The libraries, from Debian's sources -------------------------------------------------------------------
 libs_packages=(libsdl2 zlib libpng1.6 freetype libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3 ffmpeg icu libyuv)
-dscs=()
+src=$cache/src
+mkdir -p "$src"
+exec 9>"$cache/.lock"
+flock 9  # one fetch and build of the libraries at a time (CI and a developer, say)
+# Each package's newest source version that apt can fetch, unpacked once into $src/<package>_<version>/;
+# a version whose files the mirror lacks (its index ahead of its pool) is marked and the next one tried.
+fetch_source() {
+  local p=$1 v dir
+  for v in $(apt-cache showsrc "$p" | awk -v p="$p" '$1 == "Package:" {ok = $2 == p} ok && $1 == "Version:" {print $2}' |
+    sort -u | sort -r -V); do
+    dir=$src/${p}_${v#*:}
+    [ -f "$dir/.unpacked" ] && { echo "$dir"; return 0; }
+    # Tried again a day later: the mirror may have caught up, or the failure was the network's.
+    [ -n "$(find "$dir.unavailable" -mmin -1440 2>/dev/null)" ] && continue
+    rm -rf "$dir" && mkdir -p "$dir"
+    if (cd "$dir" && apt-get source -qq "$p=$v" >"$dir.log" 2>&1); then
+      touch "$dir/.unpacked"
+      echo "$dir"
+      return 0
+    fi
+    echo "web.sh: $p $v cannot be fetched; trying an older version" >&2
+    rm -rf "$dir"
+    mv "$dir.log" "$dir.unavailable"
+  done
+  echo "web.sh: apt-get source fetches no version of '$p' (is there a deb-src entry?)" >&2
+  return 1
+}
+# The build reads one tree per package, named after it, from a folder of links to the versions chosen.
+trees=$cache/trees.$$
+rm -rf "$trees" && mkdir -p "$trees"
+trap 'rm -rf "$trees"' EXIT
+versions=()
 for p in "${libs_packages[@]}"; do
-  dsc=$(apt-get source --print-uris -qq "$p" | awk '$2 ~ /\.dsc$/ {print $2; exit}')
-  [ -n "$dsc" ] || { echo "web.sh: apt-get source knows no '$p'" >&2; exit 1; }
-  dscs+=("${dsc%.dsc}")
+  dir=$(fetch_source "$p")
+  versions+=("$(basename "$dir")")
+  top=$(find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+  [ -n "$top" ] || { echo "web.sh: $dir holds no source tree" >&2; exit 1; }
+  ln -s "$top" "$trees/$p"
 done
 key=$({
   cat scripts/web/libs.sh
-  printf '%s\n' "${dscs[@]}"
+  printf '%s\n' "${versions[@]}"
   emcc --version | head -n 1
   dpkg-query -W -f='${Version}\n' nlohmann-json3-dev
 } | sha256sum | cut -c1-16)
 libs=$cache/$key
-exec 9>"$cache/.lock"
-flock 9  # one build of the libraries at a time (CI and a developer, say)
 if [ ! -f "$libs/.done" ]; then
   say "building the libraries into $libs (once; a few minutes)"
-  src=$cache/src
-  for d in "${dscs[@]}"; do
-    if [ ! -f "$src/$d/.unpacked" ]; then
-      rm -rf "$src/$d" && mkdir -p "$src/$d"
-      (cd "$src/$d" && apt-get source -qq "${d%%_*}" >/dev/null) && touch "$src/$d/.unpacked"
-    fi
-  done
   rm -rf "$libs.partial"
-  bash scripts/web/libs.sh "$libs.partial" "$src" "$jobs"
+  bash scripts/web/libs.sh "$libs.partial" "$trees" "$jobs"
   touch "$libs.partial/.done"
   rm -rf "$libs" && mv "$libs.partial" "$libs"
 fi
 flock -u 9
+rm -rf "$trees"
 say "libraries: $libs"
 
 # --- The app ------------------------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser build's libraries with Emscripten, as static libraries with their headers under PREFIX,
-# from Debian's unpacked source trees in SRC, one folder per source package version ("ffmpeg_5.1.9-0+deb12u1"
-# holding "ffmpeg-5.1.9"); scripts/web.sh fetches them with apt-get source and calls this;
-# the cache key is a hash of this file, so any change here rebuilds them all).
+# from Debian's unpacked source trees in SRC, one per source package and named after it ("SRC/ffmpeg" the
+# tree of ffmpeg 5.1.9); scripts/web.sh fetches them with apt-get source and calls this (the cache key is a
+# hash of this file, so any change here rebuilds them all).
 #   scripts/web/libs.sh PREFIX SRC JOBS
 # Every object is built with -pthread: the app's decoder and download threads need shared memory, and wasm
 # links shared memory only when every object was built for it.
@@ -17,8 +17,10 @@ mkdir -p "$prefix/include" "$prefix/lib"
 export CFLAGS="-O2 -pthread"
 export CXXFLAGS="-O2 -pthread"
 export LDFLAGS="-pthread"
-# One source tree per Debian source package; the name's version part is whatever apt-get source fetched.
-tree() { ls -d "$src"/"$1"_*/"$1"-[0-9]* | head -n 1; }
+for p in libsdl2 zlib libpng1.6 freetype libsdl2-ttf libsdl2-image libsdl2-mixer sqlite3 ffmpeg icu libyuv; do
+  [ -d "$src/$p" ] || { echo "web libs: no source tree $src/$p" >&2; exit 1; }
+done
+tree() { echo "$src/$1"; }
 step() { echo "web libs: $1 ($(date +%T))"; }
 # CMake under Emscripten's toolchain finds only what lies under its root path, so the prefix joins it.
 cm() {

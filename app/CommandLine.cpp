@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+#include "app/HelpText.h"
 #include "app/TimeText.h"
 #include "engine/core/Error.h"
 
@@ -17,6 +18,7 @@ using engine::ArgumentError;
 
 struct Option {
     std::string valueName;  // empty: a flag without a value
+    std::string shortName;  // "-h": the same option in one letter; empty when it has none
     std::string help;
     std::function<void(PlayerOptions&, const std::string&)> apply;
 };
@@ -40,28 +42,28 @@ std::filesystem::path RequirePath(const std::string& option, const std::string& 
 const std::vector<std::pair<std::string, Option>>& Options() {
     static const std::vector<std::pair<std::string, Option>> options = {
         {"--headless",
-         {"", "run without window or sound, reading driver commands",
+         {"", "", "run without window or sound, reading driver commands",
           [](PlayerOptions& o, const std::string&) { o.headless = true; }}},
         {"--script",
-         {"FILE", "read driver commands from FILE (default: standard input)",
+         {"FILE", "", "read driver commands from FILE (default: standard input)",
           [](PlayerOptions& o, const std::string& v) { o.script = RequirePath("--script", v); }}},
         {"--scene",
-         {"NAME", "the first scene, Resources/Scenes/NAME.scene.json (default: Main)",
+         {"NAME", "", "the first scene, Resources/Scenes/NAME.scene.json (default: Main)",
           [](PlayerOptions& o, const std::string& v) {
               if (v.empty())
                   throw ArgumentError("option '--scene' needs a scene name");
               o.scene = v;
           }}},
         {"--resources",
-         {"DIR", "the resources folder (default: Resources next to the executable)",
+         {"DIR", "", "the resources folder (default: Resources next to the executable)",
           [](PlayerOptions& o, const std::string& v) { o.resourcesDir = RequirePath("--resources", v); }}},
         {"--data-dir",
-         {"DIR",
+         {"DIR", "",
           "the data folder of the preferences store (default: $XDG_DATA_HOME/callsim, else "
           "~/.local/share/callsim)",
           [](PlayerOptions& o, const std::string& v) { o.dataDir = RequirePath("--data-dir", v); }}},
         {"--frame-time",
-         {"S", "seconds each headless frame advances (default: 1/60)",
+         {"S", "", "seconds each headless frame advances (default: 1/60)",
           [](PlayerOptions& o, const std::string& v) {
               double seconds = 0;
               if (!ParseNumber(v, seconds) || !std::isfinite(seconds) || seconds <= 0) {
@@ -71,7 +73,7 @@ const std::vector<std::pair<std::string, Option>>& Options() {
               o.frameTime = seconds;
           }}},
         {"--seed",
-         {"N", "seed the random source with N (0 to 4294967295) for repeatable runs",
+         {"N", "", "seed the random source with N (0 to 4294967295) for repeatable runs",
           [](PlayerOptions& o, const std::string& v) {
               std::uint32_t seed = 0;
               if (!ParseNumber(v, seed)) {
@@ -81,7 +83,7 @@ const std::vector<std::pair<std::string, Option>>& Options() {
               o.seed = seed;
           }}},
         {"--clock",
-         {"TIME", "start the wall clock at TIME, e.g. 2026-01-01T09:30:00Z, and move it only with frames",
+         {"TIME", "", "start the wall clock at TIME, e.g. 2026-01-01T09:30:00Z, and move it only with frames",
           [](PlayerOptions& o, const std::string& v) {
               const auto time = TimeText::Parse(v);
               if (!time) {
@@ -91,8 +93,11 @@ const std::vector<std::pair<std::string, Option>>& Options() {
               o.clock = time->utc;
               o.utcOffset = time->offset;
           }}},
+        {"--version",
+         {"", "", "print the player's version and exit",
+          [](PlayerOptions& o, const std::string&) { o.version = true; }}},
         {"--help",
-         {"", "print this help and exit", [](PlayerOptions& o, const std::string&) { o.help = true; }}},
+         {"", "-h", "print this help and exit", [](PlayerOptions& o, const std::string&) { o.help = true; }}},
     };
     return options;
 }
@@ -103,6 +108,13 @@ PlayerOptions CommandLine::Parse(const std::vector<std::string>& args) {
     PlayerOptions result;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
+        const auto shortForm = std::find_if(Options().begin(), Options().end(), [&](const auto& entry) {
+            return !entry.second.shortName.empty() && entry.second.shortName == arg;
+        });
+        if (shortForm != Options().end()) {
+            shortForm->second.apply(result, "");
+            continue;
+        }
         if (!arg.starts_with("--"))
             throw ArgumentError("unexpected argument '" + arg + "'");
         const std::size_t equals = arg.find('=');
@@ -130,12 +142,14 @@ PlayerOptions CommandLine::Parse(const std::vector<std::string>& args) {
 }
 
 std::string CommandLine::OptionsHelp() {
-    std::string text;
+    HelpText help;
     for (const auto& [name, option] : Options()) {
-        std::string left = "  " + name + (option.valueName.empty() ? "" : " " + option.valueName);
-        left.resize(std::max<std::size_t>(left.size() + 2, 22), ' ');
-        text += left + option.help + "\n";
+        const std::string term = (option.shortName.empty() ? "" : option.shortName + ", ") + name;
+        help.Add(term + (option.valueName.empty() ? "" : " " + option.valueName), option.help);
     }
+    std::string text;
+    for (const std::string& line : help.Lines())
+        text += line + "\n";
     return text;
 }
 

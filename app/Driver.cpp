@@ -12,6 +12,7 @@
 #include <sstream>
 #include <typeindex>
 
+#include "app/HelpText.h"
 #include "app/TimeText.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
@@ -127,7 +128,8 @@ void Driver::AddBuiltinCommands() {
     });
     AddCommand("help", "help", "list the commands", [this](const Args& args) {
         ExpectArgs(args, 0);
-        for (const std::string& line : HelpLines())
+        // Each reply starts with "> ".
+        for (const std::string& line : HelpLines(HelpText::kWidth - 2))
             Reply(line);
     });
     AddCommand("quit", "quit", "stop (the end of input does too)", [this](const Args& args) {
@@ -184,17 +186,11 @@ void Driver::Reply(std::string_view text) {
     out_ << "> " << text << '\n';
 }
 
-std::vector<std::string> Driver::HelpLines() const {
-    std::size_t width = 0;
+std::vector<std::string> Driver::HelpLines(std::size_t width) const {
+    HelpText help;
     for (const auto& [name, command] : commands_)
-        width = std::max(width, command.usage.size());
-    std::vector<std::string> lines;
-    for (const auto& [name, command] : commands_) {
-        std::string line = "  " + command.usage;
-        line.resize(2 + width + 2, ' ');
-        lines.push_back(line + command.help);
-    }
-    return lines;
+        help.Add(command.usage, command.help);
+    return help.Lines(width);
 }
 
 void Driver::RunFrames(std::int64_t count) {

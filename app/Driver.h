@@ -13,6 +13,7 @@
 //   driver.AddCommand("say", "say TEXT", "log TEXT", [&](const Driver::Args& args) { ... });
 //   driver.Run(std::cin);                     // until "quit" or the end of input
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -65,8 +66,9 @@ class Driver {
 
     // Prints "> text".
     void Reply(std::string_view text);
-    // One line per command, "  usage  help", sorted by name: what "help" and --help print.
-    std::vector<std::string> HelpLines() const;
+    // "  usage  help" per command, sorted by name and wrapped to `width` (HelpText): what "help" and --help
+    // print.
+    std::vector<std::string> HelpLines(std::size_t width = 100) const;
     // Commands that printed "> error: ..." so far.
     int ErrorCount() const { return errors_; }
     engine::Runtime& GetRuntime() const { return runtime_; }

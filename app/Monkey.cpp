@@ -141,8 +141,11 @@ std::string Kilobytes(std::int64_t bytes) {
     return std::to_string(bytes / 1024) + " kB";
 }
 
+// Appended piece by piece: g++ 12 reports a false -Wrestrict on a literal added to a temporary string.
 std::string Signed(std::int64_t value) {
-    return (value >= 0 ? "+" : "") + std::to_string(value);
+    std::string text = value >= 0 ? "+" : "";
+    text += std::to_string(value);
+    return text;
 }
 
 }  // namespace
@@ -418,7 +421,7 @@ std::vector<std::string> Monkey::Report::Lines() const {
 
     text = "allowed lines:";
     for (const auto& [line, count] : allowedLines)
-        text += " " + std::to_string(count) + " x '" + line + "',";
+        text.append(" ").append(std::to_string(count)).append(" x '").append(line).append("',");
     lines.push_back(allowedLines.empty() ? "allowed lines: none" : text.substr(0, text.size() - 1));
     lines.push_back("unexpected lines: " + std::to_string(unexpectedCount));
     for (const std::string& line : unexpectedLines)

@@ -3,10 +3,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/AdCommands.h"
 #include "app/CommandLine.h"
@@ -67,6 +71,32 @@ void WriteHelp(std::ostream& out) {
            "2 bad command line.\n";
 }
 
+// The names --scene takes: the scene files directly in the resources' Scenes folder, sorted. At most
+// kListedScenes are named, so a huge folder cannot flood the error line.
+constexpr std::size_t kListedScenes = 50;
+
+std::vector<std::string> SceneNames(const fs::path& resourcesDir) {
+    constexpr std::string_view suffix = ".scene.json";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(resourcesDir / "Scenes", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() > suffix.size() && file.ends_with(suffix) && it->is_regular_file(ec))
+            names.push_back(file.substr(0, file.size() - suffix.size()));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size() && i < kListedScenes; ++i)
+        text += (i == 0 ? "" : ", ") + names[i];
+    if (names.size() > kListedScenes)
+        text += " and " + std::to_string(names.size() - kListedScenes) + " more";
+    return text;
+}
+
 // Why the scene is not there, for the one error line: a missing file, or a file that did not load (the
 // runtime has already logged why).
 std::string SceneProblem(const std::string& scene, const fs::path& resourcesDir) {
@@ -77,7 +107,9 @@ std::string SceneProblem(const std::string& scene, const fs::path& resourcesDir)
     const fs::path file = resourcesDir / "Scenes" / (scene + ".scene.json");
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) {
-        return "no scene '" + scene + "': there is no " + file.string();
+        const std::vector<std::string> scenes = SceneNames(resourcesDir);
+        return "no scene '" + scene + "': there is no " + file.string() +
+               (scenes.empty() ? "; the folder holds no scenes" : "; the scenes are " + Joined(scenes));
     }
     return "scene '" + scene + "' could not be loaded from " + file.string();
 }
@@ -217,14 +249,23 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
             WriteHelp(out);
             return 0;
         }
+        if (options.version) {
+            out << "callsim " << CALLSIM_VERSION << '\n';
+            return 0;
+        }
         const bool resourcesGiven = !options.resourcesDir.empty();
         const fs::path resourcesDir = resourcesGiven ? options.resourcesDir : executableDir / "Resources";
         std::error_code ec;
         if (!fs::is_directory(resourcesDir, ec)) {
-            err << "callsim: error: there is no resources folder " << resourcesDir.string() << '\n';
-            if (resourcesGiven)
-                err << kUsageHint << '\n';
-            return resourcesGiven ? 2 : 1;
+            if (resourcesGiven) {
+                err << "callsim: error: there is no resources folder " << resourcesDir.string()
+                    << " (given with --resources)\n"
+                    << kUsageHint << '\n';
+                return 2;
+            }
+            err << "callsim: error: there is no resources folder " << resourcesDir.string()
+                << " next to the executable; give one with --resources DIR\n";
+            return 1;
         }
         std::ifstream scriptFile;
         if (options.script) {

@@ -13,6 +13,7 @@ namespace callsim {
 
 struct PlayerOptions {
     bool help = false;
+    bool version = false;
     bool headless = false;
     std::string scene = "Main";
     std::filesystem::path resourcesDir;

@@ -62,8 +62,14 @@ std::string Number(float value) {
     return text.str();
 }
 
+// Appended piece by piece: g++ 12 reports a false -Wrestrict on a literal added to a temporary string.
 std::string Point(Vec2 p) {
-    return "(" + Number(p.x) + ", " + Number(p.y) + ")";
+    std::string text = "(";
+    text += Number(p.x);
+    text += ", ";
+    text += Number(p.y);
+    text += ")";
+    return text;
 }
 
 std::string Quoted(const std::string& text) {

@@ -39,6 +39,10 @@ struct WindowLoop::State {
     bool drawnOnce = false;
     bool quit = false;
     bool minimised = false;
+    // What the app was last told of its focus; a phone gives a starting app its focus, and a window without
+    // a window manager (Xvfb) never hears of any, so the first frame tells the app it has it.
+    bool focused = false;
+    bool focusAnnounced = false;
     // The finger that drives the pointer; -1 when none is down.
     SDL_FingerID finger = -1;
     int refreshRate = 60;
@@ -148,6 +152,15 @@ struct WindowLoop::State {
         }
     }
 
+    // Each change once: a window manager's gain right after the first frame's is not a second one.
+    void SetFocus(bool now) {
+        focusAnnounced = true;
+        if (focused == now)
+            return;
+        focused = now;
+        runtime->NotifyFocus(now);
+    }
+
     void Redraw() {
         if (drawer)
             drawer->Invalidate();
@@ -180,10 +193,10 @@ struct WindowLoop::State {
                 }
                 break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
-                runtime->NotifyFocus(true);
+                SetFocus(true);
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                runtime->NotifyFocus(false);
+                SetFocus(false);
                 break;
             case SDL_WINDOWEVENT_CLOSE:
                 quit = true;
@@ -264,6 +277,8 @@ bool WindowLoop::Open(std::ostream& err) {
     std::weak_ptr<State> weak = state_;
     runtime_.AddEventSource([weak] {
         if (auto state = weak.lock()) {
+            if (!state->focusAnnounced)
+                state->SetFocus(true);
             SDL_Event e;
             while (SDL_PollEvent(&e))
                 state->Handle(e);

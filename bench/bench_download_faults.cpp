@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
+#include "engine/backend/curl/CurlWebRequest.h"
+#include "engine/backend/curl/CurlWebTransport.h"
 #include "engine/media/AudioClip.h"
-#include "engine/net/WebClient.h"
-#include "engine/net/WebRequest.h"
 #include "engine/runtime/Runtime.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SlowLookup.h"

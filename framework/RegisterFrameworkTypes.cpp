@@ -16,6 +16,7 @@ namespace framework {
 // VyrView is abstract (each screen registers its own class) and VyrViewInfo is a record inside the registry
 // asset, so neither is named by data on its own.
 void RegisterFrameworkTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "framework");
     types.RegisterComponent<VyrMono>("VyrMono");
     types.RegisterComponent<VyrWindow>("VyrWindow");
     types.RegisterComponent<VyrInitView>("VyrInitView");

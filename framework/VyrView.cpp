@@ -20,6 +20,7 @@ void VyrView::InitIfNeed() {
 }
 
 void VyrView::Show() {
+    ++showings_;
     GetSceneObject().SetActive(true);
     _subViews = {};
 }

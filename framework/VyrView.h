@@ -12,6 +12,7 @@
 // a T. A view overriding one overload of ShowSubView or Back should bring the others in with `using`. Main
 // thread only.
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -70,6 +71,10 @@ class VyrView : public VyrMono {
     // top. Does nothing for a position below 0 or beyond the last entry.
     virtual void Back(int position);
 
+    // How many times Show has run on this instance: a pooled screen shown again counts anew, so something
+    // that outlives one showing (an advertisement's answer) can tell that it belongs to an earlier one.
+    std::uint64_t Showings() const { return showings_; }
+
     // Renames the scene object to the short name of the view's class (its registered name after the last
     // dot).
     void Rename();
@@ -80,6 +85,8 @@ class VyrView : public VyrMono {
     void OnDestroyStep() override;
 
   private:
+    std::uint64_t showings_ = 0;
+
     engine::Ref<VyrView> LoadSubView(std::type_index type);
     template <class T>
     static engine::Ref<T> As(const engine::Ref<VyrView>& view);

@@ -14,6 +14,7 @@
 #include "playerdata/VyrPickerWheelPopUp.h"
 
 void RegisterPlayerDataTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "playerdata");
     using VyrUIManagerV2::VyrDailyRewardPopUp;
     using VyrUIManagerV2::VyrPickerWheelPopUp;
 

@@ -18,20 +18,8 @@ engine::PreferencesStore& Prefs() {
 
 }  // namespace
 
-engine::Ref<VyrDailyRewardManager> VyrDailyRewardManager::Instance;
-
-void VyrDailyRewardManager::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        // The destruction waits for the end of the frame; until then the copy counts nothing.
-        duplicate_ = true;
-        GetHost().Destroy(GetSceneObject());
-        return;
-    }
-    Instance = this;
-}
-
 void VyrDailyRewardManager::OnFocus(bool) {
-    if (duplicate_)
+    if (IsCopy())
         return;
     if (OldDayOpenGame() == TodayString())
         return;

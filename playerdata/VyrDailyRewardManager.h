@@ -16,12 +16,16 @@
 #include <string>
 
 #include "engine/core/Ref.h"
+#include "framework/PersistentSingleton.h"
 #include "framework/VyrMono.h"
 
-class VyrDailyRewardManager : public VyrMono {
+class VyrDailyRewardManager
+    : public TSDK::PersistentSingleton<
+          VyrDailyRewardManager, TSDK::SingletonRules{.keepAcrossLoads = false, .destroyCopiesAtOnce = false},
+          VyrMono> {
   public:
     // The live manager; absent until one has been created.
-    static engine::Ref<VyrDailyRewardManager> Instance;
+    static inline engine::Ref<VyrDailyRewardManager>& Instance = Claimed();
 
     int OpenGameCount() const;
     void SaveDayOpenGameCount(int count);
@@ -31,13 +35,10 @@ class VyrDailyRewardManager : public VyrMono {
     void ResetData();
 
   protected:
-    void OnCreate() override;
     void OnFocus(bool focused) override;
 
   private:
     std::string TodayString() const;
     std::string OldDayOpenGame() const;
     void SaveDayOpenGame(const std::string& dayStr);
-
-    bool duplicate_ = false;
 };

@@ -3,8 +3,6 @@
 #include "engine/runtime/Runtime.h"
 #include "playerdata/VyrLiveDataPrefs.h"
 
-engine::Ref<VyrGameDataManager> VyrGameDataManager::Instance;
-
 VyrGameDataManager::VyrGameDataManager()
     : DiamondLiveData("DiamondLiveData", VyrLiveDataPrefs::Int64TextSave(),
                       VyrLiveDataPrefs::Int64TextLoad("10")),
@@ -12,19 +10,8 @@ VyrGameDataManager::VyrGameDataManager()
       LuckyLiveData("LuckyLiveData", VyrLiveDataPrefs::Int64TextSave(),
                     VyrLiveDataPrefs::Int64TextLoad("10")) {}
 
-void VyrGameDataManager::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        // The destruction waits for the end of the frame; until then the copy stays inert.
-        duplicate_ = true;
-        GetHost().Destroy(GetSceneObject());
-        return;
-    }
-    engine::Runtime::Current().KeepAcrossLoads(GetSceneObject());
-    Instance = this;
-}
-
 void VyrGameDataManager::OnFirstFrame() {
-    if (duplicate_)
+    if (IsCopy())
         return;
     engine::Runtime::Current().GetLog().Info("VyrGameDataManager Start");
 }

@@ -12,12 +12,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/PersistentSingleton.h"
 #include "playerdata/VyrLiveData.h"
 
-class VyrGameDataManager : public engine::Component {
+class VyrGameDataManager
+    : public TSDK::PersistentSingleton<VyrGameDataManager,
+                                       TSDK::SingletonRules{.destroyCopiesAtOnce = false}> {
   public:
     // The live manager; absent until one has been created.
-    static engine::Ref<VyrGameDataManager> Instance;
+    static inline engine::Ref<VyrGameDataManager>& Instance = Claimed();
 
     VyrGameDataManager();
 
@@ -26,9 +29,5 @@ class VyrGameDataManager : public engine::Component {
     VyrLiveData<std::int64_t> LuckyLiveData;
 
   protected:
-    void OnCreate() override;
     void OnFirstFrame() override;
-
-  private:
-    bool duplicate_ = false;
 };

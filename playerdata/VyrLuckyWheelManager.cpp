@@ -6,8 +6,6 @@
 #include "playerdata/VyrLiveDataPrefs.h"
 #include "util/VyrDate.h"
 
-engine::Ref<VyrLuckyWheelManager> VyrLuckyWheelManager::Instance;
-
 VyrLuckyWheelManager::VyrLuckyWheelManager()
     : countDown("CountDown"),
       SpiningStatus("SpiningStatus", nullptr, [](VyrLiveData<SpinStatus>&) { return SpinStatus::IDLE; }),
@@ -15,19 +13,8 @@ VyrLuckyWheelManager::VyrLuckyWheelManager()
       TimeUseLuckyWheel("TimeUseLuckyWheel", VyrLiveDataPrefs::Int64TextSave(),
                         VyrLiveDataPrefs::Int64TextLoad("86400")) {}
 
-void VyrLuckyWheelManager::OnCreate() {
-    if (Instance && Instance.Get() != this) {
-        // The destruction waits for the end of the frame; until then the copy stays inert.
-        duplicate_ = true;
-        GetHost().Destroy(GetSceneObject());
-        return;
-    }
-    engine::Runtime::Current().KeepAcrossLoads(GetSceneObject());
-    Instance = this;
-}
-
 void VyrLuckyWheelManager::OnFirstFrame() {
-    if (duplicate_)
+    if (IsCopy())
         return;
     RegisterLiveData();
 }

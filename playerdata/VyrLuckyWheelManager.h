@@ -16,15 +16,18 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "framework/PersistentSingleton.h"
 #include "framework/VyrMono.h"
 #include "playerdata/VyrLiveData.h"
 
-class VyrLuckyWheelManager : public VyrMono {
+class VyrLuckyWheelManager
+    : public TSDK::PersistentSingleton<VyrLuckyWheelManager,
+                                       TSDK::SingletonRules{.destroyCopiesAtOnce = false}, VyrMono> {
   public:
     enum class SpinStatus : std::int32_t { IDLE = 0, SPINGING = 1, DONE = 2 };
 
     // The live manager; absent until one has been created.
-    static engine::Ref<VyrLuckyWheelManager> Instance;
+    static inline engine::Ref<VyrLuckyWheelManager>& Instance = Claimed();
 
     VyrLuckyWheelManager();
 
@@ -46,7 +49,6 @@ class VyrLuckyWheelManager : public VyrMono {
     }
 
   protected:
-    void OnCreate() override;
     void OnFirstFrame() override;
 
   private:
@@ -57,5 +59,4 @@ class VyrLuckyWheelManager : public VyrMono {
     std::int64_t Remaining(std::int64_t now);
 
     engine::RoutineHandle countDownEnumator;
-    bool duplicate_ = false;
 };

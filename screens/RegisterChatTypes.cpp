@@ -8,6 +8,7 @@
 
 // ChatMsg, PersonInfo and ChatSentence are records inside these components, never named by data on their own.
 void RegisterChatTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "screens");
     types.RegisterComponent<ChatMsgDataSourceMgr>("ChatMsgDataSourceMgr");
     types.RegisterComponent<ChatMsgListViewDemoScript>("ChatMsgListViewDemoScript");
     types.RegisterComponent<ListItem4>("ListItem4");

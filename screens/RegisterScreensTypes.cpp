@@ -12,6 +12,7 @@
 namespace screens {
 
 void RegisterScreensTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "screens");
     types.RegisterComponent<JVOVideoPlayer>("JVOVideoPlayer");
     types.RegisterComponent<JOVLoadView>("JOVLoadView");
     types.RegisterComponent<JOVHomeView>("JOVHomeView");

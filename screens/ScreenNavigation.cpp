@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "engine/core/Error.h"
-#include "tsdk/ads/PersistentSingleton.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 
 namespace {
@@ -17,10 +17,13 @@ TSDK::Ads::AdsManager& ScreenNavigation::Ads() {
 }
 
 ScreenNavigation::Step ScreenNavigation::WhileShown(const VyrView& screen, Step step) {
-    // Weak: the callbacks are kept by the ads manager long after the screen may have gone.
+    // Weak: the callbacks are kept by the ads manager long after the screen may have gone. The showing is
+    // the request's token: a pooled screen that was hidden and shown again since is the same object, active
+    // again, but the answer belongs to the showing that asked.
     const engine::Ref<const VyrView> self(&screen);
-    return [self, step = std::move(step)] {
-        if (self && self->GetSceneObject().IsActiveSelf() && step)
+    const std::uint64_t showing = screen.Showings();
+    return [self, showing, step = std::move(step)] {
+        if (self && self->GetSceneObject().IsActiveSelf() && self->Showings() == showing && step)
             step();
     };
 }

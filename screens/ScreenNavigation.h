@@ -4,11 +4,11 @@
 // Moves that are gated by an advertisement pass one continuation as both the success and the failure
 // callback, with level 0, LevelDifficulty::Hard and the screen's placement name, so the screen changes
 // whether or not an advertisement was seen.
-// A continuation does its work only while the screen that asked is still shown (its scene object active):
-// a request answered after the screen already moved on changes nothing. (A second tap while an advertisement
-// shows is answered at once, with nothing to show; the first request is answered when its advertisement
-// closes, by then for a screen that is parked in the pool.)
-// Usage:
+// A continuation does its work only while the screen that asked is still in the showing it asked from (its
+// scene object active, not hidden and shown again since): a request answered after the screen already moved
+// on changes nothing, even when the pool has handed the same screen out again meanwhile. (A second tap while
+// an advertisement shows is answered at once, with nothing to show; the first request is answered when its
+// advertisement closes, by then for a screen that is parked in the pool.) Usage:
 //   ScreenNavigation::Interstitial(*this, "Home", [this] { ScreenNavigation::MoveOn<JVONextView>(*this); });
 // Main thread only.
 

@@ -31,9 +31,10 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh fuzz
 build=${CALLSIM_FUZZ_BUILD:-build-fuzz}
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_FUZZ=ON >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_FUZZ=ON \
+  "-DCALLSIM_WERROR=${CALLSIM_WERROR:-OFF}" >/dev/null
 targets=(json_records templates language zip_extract stored_text)
 [ -n "$only" ] && targets=("$only")
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/#/fuzz_}"

@@ -28,7 +28,7 @@ if [ -z "$frames" ]; then
 fi
 
 build=${CALLSIM_BUILD_DIR:-build}
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh run
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target callsim callsim_resources
 

@@ -2,10 +2,11 @@
 # Installs missing dependencies, builds and runs the whole test suite through CTest.
 #   scripts/test.sh             normal build in build/
 #   scripts/test.sh --sanitize  AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+# CALLSIM_WERROR=ON (as CI sets it) makes every warning an error.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh test
 
 build=build
 args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
@@ -13,6 +14,7 @@ if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   args=(-DCMAKE_BUILD_TYPE=Debug -DCALLSIM_SANITIZE=ON)
 fi
+args+=(-DCALLSIM_TESTS=ON -DCALLSIM_BENCH=ON "-DCALLSIM_WERROR=${CALLSIM_WERROR:-OFF}")
 
 jobs=$(nproc)
 cmake -S . -B "$build" "${args[@]}" >/dev/null

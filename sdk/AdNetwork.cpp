@@ -116,7 +116,8 @@ void AdNetwork::LoadInterstitial() {
 
 bool AdNetwork::IsInterstitialReady() {
     RecordCall("IsInterstitialReady");
-    return interstitial_.state == AdState::Ready && !showing_;
+    // Ready means a show can happen now: not while every show is set to fail.
+    return interstitial_.state == AdState::Ready && !showing_ && !settings_.showFailures;
 }
 
 void AdNetwork::ShowInterstitial() {
@@ -140,7 +141,7 @@ void AdNetwork::ShowInterstitial() {
 
 bool AdNetwork::IsRewardedVideoAvailable() {
     RecordCall("IsRewardedVideoAvailable");
-    return rewarded_.state == AdState::Ready && !showing_;
+    return rewarded_.state == AdState::Ready && !showing_ && !settings_.showFailures;
 }
 
 void AdNetwork::ShowRewardedVideo() {

@@ -15,7 +15,9 @@
 // - rewarded videos are loaded by the network on its own: after Init, after each show (once it has closed or
 //   failed) and after each failed load, while none is available. Their ready and load-failed events and the
 //   availability-changed event (true once one is loaded, false when it is shown) report it;
-// - an interstitial is used up by its show; a new one has to be asked for.
+// - an interstitial is used up by its show; a new one has to be asked for;
+// - "ready" and "available" mean that a show can happen now: both answer false while one is showing or
+//   while showFailures is set (a show asked for anyway still fails, with its show-failed event).
 // The app key given to Init is kept for inspection only and is never written anywhere.
 // Main thread only. Time is the runtime's unscaled time, read when the network polls: in step 1 of every
 // frame once the poll is installed, which the first run of the main-thread queue after the network was made

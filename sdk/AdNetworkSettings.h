@@ -14,7 +14,8 @@ struct AdNetworkSettings {
     double loadSeconds = 1.0;
     // Seconds of unscaled time a shown advertisement stays open before the viewer closes it (0 or more).
     double watchSeconds = 5.0;
-    // When set, every show fails: the show-failed event instead of opened and closed.
+    // When set, every show fails: the show-failed event instead of opened and closed. Nothing counts as ready
+    // or available meanwhile, so a request that asks first is answered as one with nothing to show.
     bool showFailures = false;
     // Whether the viewer of a rewarded video has watched it to the end when closing it: the reward event
     // comes before the close event; otherwise the video closes without a reward.

@@ -8,6 +8,7 @@
 namespace TSDK {
 
 void RegisterTsdkTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "TSDK");
     types.RegisterComponent<FirebaseInit>("TSDK.FirebaseInit");
     types.RegisterComponent<AppTracking>("TSDK.AppTracking");
     types.RegisterComponent<Ads::AdsManager>("TSDK.Ads.AdsManager");

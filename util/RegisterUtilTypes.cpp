@@ -6,6 +6,7 @@
 #include "util/VyrTextLocalization.h"
 
 void RegisterUtilTypes(engine::TypeRegistry& types) {
+    const engine::TypeRegistry::ModuleScope module(types, "util");
     types.RegisterComponent<VyrSoundManagement>("VyrSoundManagement");
     types.RegisterComponent<VyrTextLocalization>("VyrTextLocalization");
     types.RegisterComponent<VyrLoadNetwork>("VyrLoadNetwork");

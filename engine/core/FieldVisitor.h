@@ -105,6 +105,11 @@ class FieldVisitor {
     virtual void Value(std::string_view name, Vec3& value) = 0;
     virtual void Value(std::string_view name, Color32& value) = 0;
     virtual void Reference(std::string_view name, RefSlot& slot) = 0;
+    // An enumeration field, as its number; `type` tells a visitor that cares which enumeration it is.
+    virtual void EnumValue(std::string_view name, int& value, const std::type_info& type) {
+        (void)type;
+        Value(name, value);
+    }
     // False skips the record (the reader found no such member).
     virtual bool BeginRecord(std::string_view name) = 0;
     virtual void EndRecord() = 0;
@@ -116,7 +121,7 @@ class FieldVisitor {
     void Field(std::string_view name, T& value) {
         if constexpr (std::is_enum_v<T>) {
             int number = static_cast<int>(value);
-            Value(name, number);
+            EnumValue(name, number, typeid(T));
             value = static_cast<T>(number);
         } else if constexpr (IsRef<T>::value) {
             RefSlotFor slot(value);

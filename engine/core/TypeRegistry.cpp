@@ -10,8 +10,10 @@ void TypeRegistry::Add(TypeInfo info) {
             return;
         throw DuplicateKeyError("two types are registered as '" + info.fullName + "'");
     }
+    info.module = module_;
     auto owned = std::make_unique<TypeInfo>(std::move(info));
     byType_[owned->type] = owned.get();
+    order_.push_back(owned.get());
     const std::string name = owned->fullName;
     byName_.emplace(name, std::move(owned));
 }
@@ -24,6 +26,15 @@ const TypeInfo* TypeRegistry::Find(std::string_view fullName) const {
 const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     auto it = byType_.find(type);
     return it == byType_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::TypesOf(std::string_view module) const {
+    std::vector<const TypeInfo*> types;
+    for (const TypeInfo* info : order_) {
+        if (info->module == module)
+            types.push_back(info);
+    }
+    return types;
 }
 
 const std::string& TypeRegistry::NameOf(std::type_index type) const {

@@ -15,6 +15,10 @@ struct Device {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float dpi = 160;
+    // Pixels along the top and bottom edges that something over the app takes (a notch, a shown banner):
+    // canvases lay out in the rest of the screen, the safe area.
+    int insetTop = 0;
+    int insetBottom = 0;
     Platform platform = Platform::LinuxDesktop;
 
     static Device FromHost();

@@ -16,6 +16,7 @@
 namespace engine {
 
 void RegisterEngineTypes(TypeRegistry& types) {
+    const TypeRegistry::ModuleScope module(types, "engine");
     types.RegisterComponent<RectLayout>("engine.RectLayout");
     types.RegisterComponent<Canvas>("engine.Canvas");
     types.RegisterComponent<Image>("engine.Image");

@@ -1,63 +1,18 @@
 #include "engine/ui/EventSystem.h"
 
-#include <algorithm>
-#include <optional>
-
 #include "engine/runtime/Runtime.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/ClickHandler.h"
 #include "engine/ui/DragHandler.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/RectMask.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 
 namespace {
 
-std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    if (x1 <= x0 || y1 <= y0)
-        return std::nullopt;
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-// Pre-order walk of the active part of a tree; the last hit is the one drawn on top.
-void Collect(const SceneObject& o, Vec2 point, std::optional<Rect> clip, Graphic*& hit) {
-    if (!o.IsActiveInHierarchy())
-        return;
-    if (o.GetComponent<RectMask>()) {
-        if (auto* layout = o.GetComponent<RectLayout>()) {
-            const Rect own = layout->GetRect();
-            const auto clipped = clip ? Intersect(*clip, own) : std::optional<Rect>(own);
-            if (!clipped)
-                return;
-            clip = clipped;
-        }
-    }
-    if (!clip || clip->Contains(point)) {
-        for (Graphic* g : o.GetComponents<Graphic>()) {
-            if (g->raycastTarget && g->IsActiveAndEnabled() && g->GetRect().Contains(point))
-                hit = g;
-        }
-    }
-    const Transform& t = o.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i)
-        Collect(t.GetChild(i)->GetSceneObject(), point, clip, hit);
-}
-
 template <class Handler>
-Component* NearestHandler(const SceneObject* from) {
-    for (const SceneObject* o = from; o;) {
-        for (const auto& c : o->Components()) {
-            if (c->IsAlive() && c->IsActiveAndEnabled() && dynamic_cast<Handler*>(c.get()))
-                return c.get();
-        }
-        Transform* parent = o->GetTransform().GetParent();
-        o = parent ? &parent->GetSceneObject() : nullptr;
-    }
-    return nullptr;
+Component* NearestHandler(const Graphic* hit) {
+    return hit ? UiGeometry::NearestHandler<Handler>(hit->GetSceneObject()) : nullptr;
 }
 
 template <class Handler, class F>
@@ -77,27 +32,7 @@ EventSystem* EventSystem::Current() {
 }
 
 Graphic* EventSystem::Raycast(Vec2 screenPosition) const {
-    std::vector<Canvas*> canvases;
-    for (SceneObject* root : Runtime::Current().Roots()) {
-        for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
-            // A canvas inside another is walked as part of the outer one.
-            Transform* parent = c->GetTransform().GetParent();
-            if (c->IsActiveAndEnabled() &&
-                (!parent || !parent->GetSceneObject().GetComponentInParent<Canvas>())) {
-                canvases.push_back(c);
-            }
-        }
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    Graphic* hit = nullptr;
-    for (Canvas* canvas : canvases) {
-        Graphic* inThis = nullptr;
-        Collect(canvas->GetSceneObject(), canvas->ScreenToCanvas(screenPosition), std::nullopt, inThis);
-        if (inThis)
-            hit = inThis;
-    }
-    return hit;
+    return UiGeometry::Raycast(Runtime::Current(), screenPosition);
 }
 
 void EventSystem::PointerDown(Vec2 screenPosition, PointerButton button) {
@@ -107,9 +42,8 @@ void EventSystem::PointerDown(Vec2 screenPosition, PointerButton button) {
     dragging_ = false;
     data_ = PointerEventData{button, screenPosition, screenPosition, {}};
     Graphic* hit = Raycast(screenPosition);
-    const SceneObject* from = hit ? &hit->GetSceneObject() : nullptr;
-    clickTarget_ = NearestHandler<ClickHandler>(from);
-    dragTarget_ = NearestHandler<DragHandler>(from);
+    clickTarget_ = NearestHandler<ClickHandler>(hit);
+    dragTarget_ = NearestHandler<DragHandler>(hit);
     Send<DragHandler>(dragTarget_, [this](DragHandler& h) { h.OnPotentialDrag(data_); });
 }
 
@@ -134,8 +68,7 @@ void EventSystem::PointerUp(Vec2 screenPosition, PointerButton button) {
     if (dragging_) {
         Send<DragHandler>(dragTarget_, [this](DragHandler& h) { h.OnEndDrag(data_); });
     } else if (clickTarget_) {
-        Graphic* hit = Raycast(screenPosition);
-        Component* releasedOn = NearestHandler<ClickHandler>(hit ? &hit->GetSceneObject() : nullptr);
+        Component* releasedOn = NearestHandler<ClickHandler>(Raycast(screenPosition));
         if (releasedOn == clickTarget_.Get()) {
             Send<ClickHandler>(clickTarget_, [this](ClickHandler& h) { h.OnPointerClick(data_); });
         }

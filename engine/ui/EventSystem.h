@@ -1,12 +1,11 @@
 #pragma once
 // Routes pointer input to widgets. The backend (or the headless driver) feeds it presses, moves and releases
-// in screen pixels (bottom-left origin, y up). One pointer gesture at a time: a second press while one is
-// held is ignored, and a release of another button than the pressed one is ignored. Hit-testing follows
-// drawing order: canvases by sortingOrder (then root order), each tree in pre-order, so later siblings and
-// deeper objects are on top; the topmost active, enabled Graphic with raycastTarget whose rect (clipped by
-// RectMask ancestors) holds the point is hit. From it, the nearest ClickHandler up the hierarchy gets a click
-// when press and release find the same one and no drag began; the nearest DragHandler gets the drag. Handlers
-// run at callback boundaries: what they throw is logged. Usage:
+// in screen pixels (bottom-left origin, y up); a window and the driver both reach it through PointerRouter,
+// which gives what lies over the app (an advertisement) its presses first. One pointer gesture at a time: a
+// second press while one is held is ignored, and a release of another button than the pressed one is
+// ignored. Hits follow drawing order, as UiGeometry::Raycast finds them. From it, the nearest ClickHandler up
+// the hierarchy gets a click when press and release find the same one and no drag began; the nearest
+// DragHandler gets the drag. Handlers run at callback boundaries: what they throw is logged. Usage:
 //   auto* events = EventSystem::Current();
 //   events->PointerDown({540, 960}); events->PointerUp({540, 960});   // a tap
 

@@ -12,7 +12,10 @@ void Image::SetFillAmount(float amount) {
 }
 
 Rect Image::GetFilledRect() const {
-    Rect r = GetRect();
+    return FilledPart(GetRect());
+}
+
+Rect Image::FilledPart(Rect r) const {
     if (type != ImageType::Filled)
         return r;
     if (fillMethod == FillMethod::Horizontal) {

@@ -1,6 +1,7 @@
 #pragma once
 // Draws a sprite tinted by its colour. A filled image shows only fillAmount (0..1) of itself, from the left
-// (horizontal) or the bottom (vertical): progress bars.
+// (horizontal) or the bottom (vertical): progress bars. A sprite with border insets is drawn in nine patches
+// over the whole rect (over the filled part for a filled image), so its corners keep their shape.
 
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
@@ -22,6 +23,8 @@ class Image : public Graphic {
     void SetFillAmount(float amount);
     // The part of the rect that is drawn: all of it unless filled.
     Rect GetFilledRect() const;
+    // The same part of a given rect (the image's placed rect).
+    Rect FilledPart(Rect rect) const;
 
     // Sizes the object to its sprite's pixel size (anchors kept); nothing without a sprite.
     void SetNativeSize();

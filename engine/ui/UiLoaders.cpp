@@ -3,10 +3,13 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Error.h"
@@ -16,6 +19,35 @@
 namespace engine {
 
 namespace {
+
+// The settings file beside a picture ("panel.png": "panel.sprite.json"), when there is one. Bounded and
+// checked: a broken one is an IoError naming it, as a broken picture is.
+void ReadSpriteSettings(const std::filesystem::path& picture, Sprite& sprite) {
+    constexpr std::uintmax_t kMaxBytes = 4096;
+    std::filesystem::path file = picture;
+    file.replace_extension(".sprite.json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec))
+        return;
+    const std::string name = file.filename().string();
+    if (std::filesystem::file_size(file, ec) > kMaxBytes || ec)
+        throw IoError("the sprite settings " + name + " are larger than " + std::to_string(kMaxBytes) +
+                      " bytes");
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json settings = nlohmann::json::parse(in, nullptr, false);
+    const auto border = settings.is_object() ? settings.find("border") : settings.end();
+    if (!settings.is_object() || (border != settings.end() && !border->is_array()))
+        throw IoError("the sprite settings " + name + " are not {\"border\": [left, bottom, right, top]}");
+    if (border == settings.end())
+        return;
+    if (border->size() != 4 || !std::all_of(border->begin(), border->end(), [](const nlohmann::json& v) {
+            return v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() <= 1 << 16;
+        }))
+        throw IoError("the border of " + name +
+                      " is not four whole numbers of pixels (left, bottom, right, top)");
+    sprite.SetBorder(
+        {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()});
+}
 
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
@@ -36,6 +68,7 @@ std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
     SDL_UnlockSurface(rgba);
     auto sprite = std::make_unique<Sprite>(rgba->w, rgba->h, std::move(pixels));
     SDL_FreeSurface(rgba);
+    ReadSpriteSettings(file, *sprite);
     return sprite;
 }
 

@@ -15,6 +15,7 @@
 #include "app/PlayerProcess.h"
 #include "engine/assets/TextAsset.h"
 #include "sdk/AdNetwork.h"
+#include "support/DriverFixture.h"
 #include "support/TestWorld.h"
 #include "tsdk/ads/AdsManager.h"
 #include "tsdk/ads/AdsServices.h"
@@ -30,7 +31,7 @@ using ::testing::IsSupersetOf;
 using ::testing::Not;
 using ::testing::StartsWith;
 
-class AdCommandsTest : public ::testing::Test {
+class AdCommandsTest : public DriverFixture {
   protected:
     AdCommandsTest() {
         TSDK::Ads::AdsServices::Clear();
@@ -38,21 +39,7 @@ class AdCommandsTest : public ::testing::Test {
     }
     ~AdCommandsTest() override { TSDK::Ads::AdsServices::Clear(); }
 
-    std::vector<std::string> Run(const std::string& script) {
-        std::istringstream in(script);
-        out.str("");
-        driver.Run(in);
-        std::vector<std::string> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            lines.push_back(line);
-        return lines;
-    }
     sdk::AdNetworkSettings& Settings() { return sdk::AdNetwork::For(world.rt).Settings(); }
-
-    TestWorld world;
-    std::ostringstream out;
-    Driver driver{world.rt, out};
 };
 
 TEST_F(AdCommandsTest, SettingCommandsChangeTheNetworkAndSayWhatTheySet) {

@@ -261,12 +261,13 @@ TEST(BrokenDataPlayerTest, EachBrokenPieceFailsWithItsLineAndTheRestOfTheAppStil
          .errors = {},
          .more = "ad status\n",
          .seen = "> ad banner: none"},
+        // The key settings are only defaults: "ironsource_conf" as shipped still starts the adapter.
         {.what = "the key settings are missing",
          .breakIt = Remove("Settings/ad_keys.json"),
          .walk = kWalk,
-         .errors = {"MissingResourceError: no configuration text 'Settings/ad_keys' is packaged"},
-         .fill = true,
-         .neverSeen = "SendAdShowCustomEvent"},
+         .errors = {},
+         .seen = "[warning] no configuration text 'Settings/ad_keys' is packaged; the built-in ad keys are "
+                 "empty"},
         // The language file: labels keep their keys where it cannot be used.
         {"the language file is missing", Remove(language), kWalk, {}},
         {.what = "the language file is not JSON: every label's lookup fails and tries again",

@@ -20,6 +20,7 @@ using namespace std::chrono;
 TEST(CommandLineTest, DefaultsWhenNothingIsGiven) {
     const PlayerOptions o = CommandLine::Parse({});
     EXPECT_FALSE(o.help);
+    EXPECT_FALSE(o.version);
     EXPECT_FALSE(o.headless);
     EXPECT_EQ(o.scene, "Main");
     EXPECT_TRUE(o.resourcesDir.empty());
@@ -52,7 +53,9 @@ TEST(CommandLineTest, RefusesWhatItDoesNotAcceptWithAClearMessage) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"--bogus=1"}, "unknown option '--bogus'"},
-        {{"-h"}, "unexpected argument '-h'"},
+        {{"-x"}, "unexpected argument '-x'"},
+        {{"-help"}, "unexpected argument '-help'"},
+        {{"--version=2"}, "option '--version' takes no value"},
         {{"Main"}, "unexpected argument 'Main'"},
         {{"--scene"}, "option '--scene' needs a value (NAME)"},
         {{"--script", "--headless"}, "option '--script' needs a value (FILE)"},
@@ -80,10 +83,17 @@ TEST(CommandLineTest, RefusesWhatItDoesNotAcceptWithAClearMessage) {
     }
 }
 
+TEST(CommandLineTest, HelpHasAShortFormAndVersionIsAnOption) {
+    EXPECT_TRUE(CommandLine::Parse({"-h"}).help);
+    EXPECT_TRUE(CommandLine::Parse({"--headless", "-h"}).help);
+    EXPECT_TRUE(CommandLine::Parse({"--version"}).version);
+}
+
 TEST(CommandLineTest, HelpListsEveryOption) {
     const std::string help = CommandLine::OptionsHelp();
-    for (const char* option : {"--headless", "--script FILE", "--scene NAME", "--resources DIR",
-                               "--data-dir DIR", "--frame-time S", "--seed N", "--clock TIME", "--help"}) {
+    for (const char* option :
+         {"--headless", "--script FILE", "--scene NAME", "--resources DIR", "--data-dir DIR",
+          "--frame-time S", "--seed N", "--clock TIME", "--version", "-h, --help"}) {
         EXPECT_THAT(help, ::testing::HasSubstr(option));
     }
 }

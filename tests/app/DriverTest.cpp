@@ -12,6 +12,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Component.h"
 #include "engine/core/Error.h"
+#include "support/DriverFixture.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -36,7 +37,7 @@ class Probe : public engine::Component {
     void OnPause(bool paused) override { calls.push_back(paused ? "pause true" : "pause false"); }
 };
 
-class DriverTest : public ::testing::Test {
+class DriverTest : public DriverFixture {
   protected:
     DriverTest() {
         world.rt.Types().RegisterComponent<Probe>("test.Probe");
@@ -51,21 +52,6 @@ class DriverTest : public ::testing::Test {
         probe = world.rt.FindByPath("Canvas")->GetComponent<Probe>();
     }
 
-    // Runs the lines and returns what they printed, one entry a line.
-    std::vector<std::string> Run(const std::string& script) {
-        std::istringstream in(script);
-        out.str("");
-        driver.Run(in);
-        std::vector<std::string> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
-    TestWorld world;
-    std::ostringstream out;
-    Driver driver{world.rt, out};
     Probe* probe = nullptr;
 };
 

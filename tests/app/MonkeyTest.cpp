@@ -14,6 +14,7 @@
 #include "engine/assets/Template.h"
 #include "engine/ui/Button.h"
 #include "support/BoxLayout.h"
+#include "support/DriverFixture.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -51,7 +52,7 @@ void LoadButtons(TestWorld& world) {
 }
 
 // Counts the clicks of each button.
-class MonkeyTest : public ::testing::Test {
+class MonkeyTest : public DriverFixture {
   protected:
     MonkeyTest() {
         LoadButtons(world);
@@ -62,9 +63,6 @@ class MonkeyTest : public ::testing::Test {
         }
     }
 
-    TestWorld world;
-    std::ostringstream out;
-    Driver driver{world.rt, out};
     std::map<std::string, int> clicks;
 };
 

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/Player.h"
 #include "app/PlayerProcess.h"
 #include "support/TestWorld.h"
 
@@ -63,18 +65,21 @@ TEST_F(PlayerTest, RunsAScriptAgainstTheLoadedScene) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_THAT(run.err, IsEmpty());
     const auto lines = run.StdoutLines();
-    ASSERT_THAT(lines, SizeIs(11));
+    ASSERT_THAT(lines, SizeIs(12));
     EXPECT_THAT(lines[0], AllOf(StartsWith("[error] "), HasSubstr("NoSuchType")));
     // The start-up hook made the ads manager before the scene; these resources package no ad settings, so its
-    // first frame logs one error and the run goes on.
+    // first frame warns of the missing key defaults, logs one error and the run goes on.
     EXPECT_THAT(
         std::vector(lines.begin() + 1, lines.end()),
-        ElementsAre("> scene Test, 4 objects", "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
-                    "> Canvas [active]", ">   Window [active]", ">   Overlay [inactive]",
-                    "[error] MissingResourceError: no configuration text 'Settings/ad_keys' is packaged",
-                    "> ran 2 frames: frame 2, time 0.0333333 s",
-                    "> error: unknown command 'jump' (help lists the commands)",
-                    "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
+        ElementsAre(
+            "> scene Test, 4 objects", "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
+            "> Canvas [active]", ">   Window [active]", ">   Overlay [inactive]",
+            "[warning] no configuration text 'Settings/ad_keys' is packaged; the built-in ad keys are "
+            "empty",
+            "[error] MissingResourceError: no configuration text 'ironsource_conf' is packaged",
+            "> ran 2 frames: frame 2, time 0.0333333 s",
+            "> error: unknown command 'jump' (help lists the commands)",
+            "> ran 30 frames: frame 32, time 0.533333 s", "> quit"));
 }
 
 TEST_F(PlayerTest, WithoutHeadlessAndWithoutADisplaySaysHowToRunAndExitsWithOne) {
@@ -97,15 +102,50 @@ TEST_F(PlayerTest, FrameTimeAndClockOptionsMakeRunsRepeatable) {
                                        "> clock 2026-01-01T00:00:01.000Z, local offset +00:00"}));
 }
 
-TEST_F(PlayerTest, HelpListsOptionsAndCommands) {
+TEST_F(PlayerTest, HelpListsOptionsAndCommandsInLinesOfAtMostOneHundredCharacters) {
     const PlayerProcess run({"--help"});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_THAT(run.err, IsEmpty());
     for (const char* item :
          {"--headless", "--script FILE", "--scene NAME", "--resources DIR", "--data-dir DIR",
-          "--frame-time S", "--seed N", "--clock TIME", "frames N", "seconds S", "focus true|false",
-          "pause true|false", "dump", "quit", "Exit codes"}) {
+          "--frame-time S", "--seed N", "--clock TIME", "--version", "-h, --help", "frames N", "seconds S",
+          "focus true|false", "pause true|false", "dump", "quit", "ad close, ad status", "Exit codes"}) {
         EXPECT_THAT(run.out, HasSubstr(item));
+    }
+    for (const std::string& line : run.StdoutLines())
+        EXPECT_LE(line.size(), 100u) << line;
+    EXPECT_EQ(PlayerProcess({"-h"}).out, run.out);
+}
+
+TEST_F(PlayerTest, VersionPrintsTheVersionAndExits) {
+    const PlayerProcess run({"--version", "--headless"}, "frames 1\n");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.err, IsEmpty());
+    EXPECT_THAT(run.StdoutLines(), ElementsAre(testing::MatchesRegex("callsim [0-9]+\\.[0-9]+\\.[0-9]+")));
+}
+
+TEST_F(PlayerTest, AMissingResourcesFolderNamesTheOptionThatGivesOne) {
+    const struct {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    } cases[] = {
+        {{"--headless"},
+         1,
+         "callsim: error: there is no resources folder " + (dir / "bin" / "Resources").string() +
+             " next to the executable; give one with --resources DIR"},
+        {{"--headless", "--resources", (dir / "none").string()},
+         2,
+         "callsim: error: there is no resources folder " + (dir / "none").string() +
+             " (given with --resources)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_EQ(callsim::Player::Run(c.args, dir / "bin", in, out, err), c.exitCode);
+        EXPECT_THAT(err.str(), StartsWith(c.message + "\n"));
+        EXPECT_THAT(out.str(), IsEmpty());
     }
 }
 
@@ -133,6 +173,7 @@ TEST_F(PlayerTest, ASceneThatIsNotThereOrDoesNotLoadExitsWithCodeOne) {
     Write("res/Scenes/Broken.scene.json", "{\"roots\": [");
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"Nope", "callsim: error: no scene 'Nope': there is no "},
+        {"Nope", ".scene.json; the scenes are Broken, Test"},
         {"../Scenes/Test", "callsim: error: no scene '../Scenes/Test': a scene name is a path inside "},
         {"Broken", "callsim: error: scene 'Broken' could not be loaded from "},
     };
@@ -140,7 +181,7 @@ TEST_F(PlayerTest, ASceneThatIsNotThereOrDoesNotLoadExitsWithCodeOne) {
         SCOPED_TRACE(scene);
         const PlayerProcess run(Args({"--scene", scene}), "dump\n");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_THAT(run.StderrLines(), ElementsAre(StartsWith(message)));
+        EXPECT_THAT(run.StderrLines(), ElementsAre(HasSubstr(message)));
         // No command runs; only the runtime's own reason may be printed.
         EXPECT_THAT(run.out, Not(HasSubstr("> ")));
     }

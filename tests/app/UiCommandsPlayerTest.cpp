@@ -62,7 +62,8 @@ TEST(UiCommandsPlayerTest, ScriptTapsAButtonThatShowsAPanelWithASound) {
             "> EventSystem [active] engine.EventSystem",
             "> dragged Canvas/Start by (0, 200) from (540, 560), no drag began",
             // The ads manager's first frame: this test folder packages no ad settings.
-            "[error] MissingResourceError: no configuration text 'Settings/ad_keys' is packaged",
+            "[warning] no configuration text 'Settings/ad_keys' is packaged; the built-in ad keys are empty",
+            "[error] MissingResourceError: no configuration text 'ironsource_conf' is packaged",
             "> ran 30 frames: frame 30, time 0.5 s", "> scene Ui, 7 objects",
             "> [AdsManager] [active, kept] TSDK.Ads.AdsManager",
             "> Canvas [active] engine.Canvas, engine.RectLayout",

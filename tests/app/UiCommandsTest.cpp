@@ -21,6 +21,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Sprite.h"
 #include "support/BoxLayout.h"
+#include "support/DriverFixture.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -36,7 +37,7 @@ using json = nlohmann::json;
 // A 1080 x 1920 canvas on a 540 x 960 screen, so a screen pixel is two canvas units. Over is drawn over
 // the right half of Under, centre included. List scrolls its Content vertically; Row is in sight, Far is
 // below the list's mask.
-class UiCommandsTest : public ::testing::Test {
+class UiCommandsTest : public DriverFixture {
   protected:
     UiCommandsTest() {
         world.rt.GetDevice().screenWidth = 540;
@@ -115,22 +116,7 @@ class UiCommandsTest : public ::testing::Test {
         callsim::UiCommands::Register(driver);
     }
 
-    std::vector<std::string> Run(const std::string& script) {
-        std::istringstream in(script);
-        out.str("");
-        driver.Run(in);
-        std::vector<std::string> lines;
-        std::istringstream printed(out.str());
-        for (std::string line; std::getline(printed, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
     engine::SceneObject& Object(const std::string& path) { return *world.rt.FindByPath(path); }
-
-    TestWorld world;
-    std::ostringstream out;
-    Driver driver{world.rt, out};
 };
 
 TEST_F(UiCommandsTest, WhereGivesTheScreenPointATapWouldUse) {

@@ -104,9 +104,12 @@ TEST(WindowLoopTest, InputAndWindowEventsReachTheAppAndClosingEndsTheLoop) {
     PushWindow(sdlWindow, SDL_WINDOWEVENT_MINIMIZED);
     PushWindow(sdlWindow, SDL_WINDOWEVENT_RESTORED);
     PushWindow(sdlWindow, SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindow(sdlWindow, SDL_WINDOWEVENT_FOCUS_GAINED);  // told once per change
     Push(SDL_QUIT, [](SDL_Event&) {});
     window.Run();
-    EXPECT_THAT(probe.seen, testing::ElementsAre("click 100,100", "blur", "pause", "resume", "focus"));
+    // The first frame gives the app its focus, as a phone does at launch, before any input.
+    EXPECT_THAT(probe.seen,
+                testing::ElementsAre("focus", "click 100,100", "blur", "pause", "resume", "focus"));
     // One frame ran, drawn and presented, and the loop ended on the quit event.
     EXPECT_EQ(world.rt.GetTime().FrameCount(), 1);
     EXPECT_TRUE(world.Errors().empty());

@@ -1,7 +1,7 @@
 // End to end in a real window: the built player runs on a virtual X display (Xvfb), and real X pointer
 // events (xdotool) tap from the home screen through both intro pages to the menu, closing each
 // advertisement with its close control as a viewer would. The player's log tells where it is. Skipped only
-// when Xvfb is not installed (scripts/install-deps.sh installs it).
+// when Xvfb is not installed (scripts/install-deps.sh test installs it).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -185,8 +185,9 @@ struct Layout {
 TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
     const auto xvfb = FindProgram("Xvfb");
     if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh installs it)";
-    ASSERT_TRUE(FindProgram("xdotool")) << "xdotool is not installed (scripts/install-deps.sh installs it)";
+        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh test installs it)";
+    ASSERT_TRUE(FindProgram("xdotool"))
+        << "xdotool is not installed (scripts/install-deps.sh test installs it)";
     const fs::path dir = TestWorld::NewTempDir("xvfb");
 
     // Xvfb picks a free display number itself and writes it to descriptor 3.

@@ -229,6 +229,28 @@ TEST(ScreenFlowTest, AnAnswerForAScreenThatAlreadyMovedOnChangesNothing) {
     EXPECT_THAT(app.world.Errors(), IsEmpty());
 }
 
+// The pool hands the same page out again before the old advertisement closes: the answer belongs to the
+// showing that asked, so it moves nobody.
+TEST(ScreenFlowTest, AnAnswerForAnEarlierShowingOfAPooledScreenChangesNothing) {
+    ScreenFlowWorld app;
+    app.Start();
+    Press(app, "startBtn");
+    app.CloseAd();
+    const engine::Ref<VyrView> page = app.Top();
+    ASSERT_EQ(app.TopName(), "JVONextView");
+    Press(app, "nextBtn");  // its advertisement shows
+    Press(app, "backBtn");
+    ASSERT_EQ(app.TopName(), "JOVHomeView");
+    Press(app, "startBtn");  // nothing ready while one shows: on at once
+    ASSERT_EQ(app.Top(), page) << "the pool hands out the parked page";
+    const std::size_t pushes = app.window->_history.size();
+    app.CloseAd();
+    EXPECT_EQ(app.Top(), page);
+    EXPECT_EQ(app.window->_history.size(), pushes);
+    EXPECT_EQ(JVONextView::nextView, 0);
+    EXPECT_THAT(app.world.Errors(), IsEmpty());
+}
+
 TEST(ScreenFlowTest, TheBackdropStopsForTheCallsAndPlaysAgainOnTheMenu) {
     ScreenFlowWorld app(false);
     app.Start();

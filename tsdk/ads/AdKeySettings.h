@@ -21,7 +21,9 @@ class AdKeySettings {
 
     void Reflect(engine::FieldVisitor& v);
 
-    // MissingResourceError when the settings are not packaged, FormatError when they are not a JSON object.
+    // Never fails: the keys are only defaults, and the configuration texts may supply every value. Settings
+    // that are not packaged or not a JSON object give one warning and empty keys; members that are missing
+    // or not texts give one warning naming them (never their values) and stay empty.
     static AdKeySettings Load();
 };
 

@@ -47,6 +47,7 @@ void AdsManager::InitEvents() {
     AdsServices::OnInterstitialAdOpenEvent = bind(&AdsManager::OnInterstitialAdOpen);
     AdsServices::OnInterstitialAdCloseEvent = bind(&AdsManager::OnInterstitialAdClosed);
     AdsServices::OnInterstitialAdReadyEvent = bind(&AdsManager::OnInterstitialAdReady);
+    AdsServices::OnInterstitialAdShowFailedEvent = bind(&AdsManager::OnInterstitialAdShowFailed);
     AdsServices::OnRewardedAdOpenEvent = bind(&AdsManager::OnRewardedAdOpen);
     AdsServices::OnRewardedAdCloseEvent = bind(&AdsManager::OnRewardedAdClosed);
     AdsServices::OnRewardedAdReadyEvent = bind(&AdsManager::OnRewardedAdReady);
@@ -130,6 +131,19 @@ void AdsManager::OnInterstitialAdClosed() {
 
 void AdsManager::OnInterstitialAdReady() {
     LogAnalytic::LogInterstitialAdApiCalledEvent();
+}
+
+void AdsManager::OnInterstitialAdShowFailed() {
+    // A failed show never closes, so no check would ever answer its request: it fails here instead, from the
+    // queue as a check would, so the caller is never re-entered from inside the network's event.
+    const engine::Ref<AdsManager> self(this);
+    engine::Runtime::Current().GetMainThreadQueue().Post([self] {
+        if (AdsManager* manager = self.Get()) {
+            const Callback callback = manager->OnFail;
+            if (callback)
+                callback();
+        }
+    });
 }
 
 void AdsManager::OnRewardedAdOpen() {

@@ -3,15 +3,14 @@
 // success callback (onReward) and a failure callback (onFail), a level, a difficulty and a placement name
 // (which serve the analytics events only); once the advertisement has closed, exactly one of the two is
 // called, from the main-thread queue after the close (never inside the close event). With nothing to show,
-// onFail is called at once, before the request returns. A rewarded request with no rewarded video ready is
-// served as an interstitial request.
-// Lifecycle: the creation step creates the adapter (an IronSourceAds) and registers the instance (see
-// PersistentSingleton); the first frame initializes the adapter and fills the AdsServices slots with this
-// manager's handlers; pause and resume go to the adapter; the destroy step shuts the adapter down and drops
-// it. A failure in the adapter's Init ends the first frame there (the runtime logs it as an error line): no
-// slot is filled and no close can reach the manager. Either callback may be empty; what a callback throws is
-// logged and changes nothing here. Main thread only.
-// Usage:
+// onFail is called at once, before the request returns; an advertisement that the network fails to show
+// anyway is answered with onFail from the main-thread queue, once. A rewarded request with no rewarded video
+// ready is served as an interstitial request. Lifecycle: the creation step creates the adapter (an
+// IronSourceAds) and registers the instance (see PersistentSingleton); the first frame initializes the
+// adapter and fills the AdsServices slots with this manager's handlers; pause and resume go to the adapter;
+// the destroy step shuts the adapter down and drops it. A failure in the adapter's Init ends the first frame
+// there (the runtime logs it as an error line): no slot is filled and no close can reach the manager. Either
+// callback may be empty; what a callback throws is logged and changes nothing here. Main thread only. Usage:
 //   PersistentSingleton<AdsManager>::Instance().ShowRewardedAd(next, next, 0, LevelDifficulty::Hard, "Menu");
 
 #include <cstdint>
@@ -19,8 +18,8 @@
 #include <memory>
 #include <string_view>
 
+#include "framework/PersistentSingleton.h"
 #include "tsdk/ads/IAdvertisement.h"
-#include "tsdk/ads/PersistentSingleton.h"
 #include "tsdk/analytics/LevelDifficulty.h"
 #include "tsdk/analytics/NullableText.h"
 
@@ -66,6 +65,7 @@ class AdsManager : public PersistentSingleton<AdsManager> {
     void OnInterstitialAdOpen();
     void OnInterstitialAdClosed();
     void OnInterstitialAdReady();
+    void OnInterstitialAdShowFailed();
     void OnRewardedAdOpen();
     void OnRewardedAdClosed();
     void OnRewardedAdReady();

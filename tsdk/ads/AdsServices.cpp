@@ -4,8 +4,8 @@ namespace TSDK::Ads {
 
 void AdsServices::Clear() {
     for (Event* slot : {&OnInterstitialAdOpenEvent, &OnInterstitialAdCloseEvent, &OnInterstitialAdReadyEvent,
-                        &OnRewardedAdOpenEvent, &OnRewardedAdCloseEvent, &OnRewardedAdReadyEvent,
-                        &OnRewardedAdLoadFailedEvent, &OnRewardedAdRewardedEvent}) {
+                        &OnInterstitialAdShowFailedEvent, &OnRewardedAdOpenEvent, &OnRewardedAdCloseEvent,
+                        &OnRewardedAdReadyEvent, &OnRewardedAdLoadFailedEvent, &OnRewardedAdRewardedEvent}) {
         *slot = nullptr;
     }
     OnRewardedAdAvailabilityChangedEvent = nullptr;

@@ -1,7 +1,7 @@
 #pragma once
 // The static event hub between the adapter and the ads manager, and the placement names of the ads layer.
 // Each slot holds at most one callback: storing one replaces what was there, and raising an empty slot does
-// nothing. The adapter raises the slots as the network reports; the ads manager fills eight of them on its
+// nothing. The adapter raises the slots as the network reports; the ads manager fills nine of them on its
 // first frame. Nothing empties them in the app (Clear is for tests). Main thread only.
 // Usage:
 //   AdsServices::OnInterstitialAdCloseEvent = [] { ... };
@@ -20,6 +20,9 @@ class AdsServices {
     static inline Event OnInterstitialAdOpenEvent;
     static inline Event OnInterstitialAdCloseEvent;
     static inline Event OnInterstitialAdReadyEvent;
+    // An interstitial that was asked to show could not be: its request gets no close, so the manager answers
+    // it through this slot instead.
+    static inline Event OnInterstitialAdShowFailedEvent;
     static inline Event OnRewardedAdOpenEvent;
     static inline Event OnRewardedAdCloseEvent;
     static inline Event OnRewardedAdReadyEvent;

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/runtime/Runtime.h"
 #include "sdk/AdNetwork.h"
@@ -21,21 +22,60 @@ void Write(std::string_view line) {
     engine::Runtime::Current().GetLog().Info(line);
 }
 
-template <class Event, class Handler>
-void Subscribe(Event sdk::AdNetwork::*event, std::vector<int>& ids, Handler handler) {
-    ids.push_back((Agent().*event).Add(std::move(handler)));
-}
-
-// Takes back this adapter's latest subscription of one handler; nothing when it has none.
-template <class Event>
-void Unsubscribe(Event sdk::AdNetwork::*event, std::vector<int>& ids) {
-    if (ids.empty())
-        return;
-    (Agent().*event).Remove(ids.back());
-    ids.pop_back();
-}
-
 }  // namespace
+
+struct IronSourceAds::Subscription {
+    SetUp setUp;
+    // Subscribes the handler of `self`; returns the subscription id.
+    int (*add)(IronSourceAds& self);
+    void (*remove)(int id);
+};
+
+// A row for the network's `Event` and the adapter's `Handler`. The event's error and placement are not
+// read; the availability is passed on.
+template <auto Event, auto Handler>
+IronSourceAds::Subscription IronSourceAds::On(SetUp setUp) {
+    return {setUp,
+            [](IronSourceAds& self) {
+                return (Agent().*Event).Add([&self](const auto&... args) {
+                    if constexpr (std::is_invocable_v<decltype(Handler), IronSourceAds&, decltype(args)...>) {
+                        (self.*Handler)(args...);
+                    } else {
+                        (self.*Handler)();
+                    }
+                });
+            },
+            [](int id) { (Agent().*Event).Remove(id); }};
+}
+
+std::span<const IronSourceAds::Subscription> IronSourceAds::Subscriptions() {
+    using N = sdk::AdNetwork;
+    using A = IronSourceAds;
+    static const std::array<Subscription, kHandlerCount> table = {
+        On<&N::onBannerAdLoadFailed, &A::OnLoadBannerFailed>(SetUp::Banner),
+        On<&N::onInterstitialAdOpened, &A::OnInterstitialOpenEvent>(SetUp::Interstitial),
+        On<&N::onInterstitialAdLoadFailed, &A::OnInterstitialAdLoadFailedEvent>(SetUp::Interstitial),
+        On<&N::onInterstitialAdShowFailed, &A::OnInterstitialAdShowFailedEvent>(SetUp::Interstitial),
+        On<&N::onInterstitialAdClosed, &A::OnInterstitialClosedEvent>(SetUp::Interstitial),
+        On<&N::onInterstitialAdReady, &A::OnInterstitialAdReadyEvent>(SetUp::Interstitial),
+        On<&N::onRewardedVideoAdOpened, &A::OnRewardedAdOpenEvent>(SetUp::RewardedVideo),
+        On<&N::onRewardedVideoAdClosed, &A::OnRewardedAdCloseEvent>(SetUp::RewardedVideo),
+        On<&N::onRewardedVideoAdReady, &A::OnRewardedAdReadyEvent>(SetUp::RewardedVideo),
+        On<&N::onRewardedVideoAdLoadFailed, &A::OnRewardedAdLoadFailedEvent>(SetUp::RewardedVideo),
+        On<&N::onRewardedVideoAdRewarded, &A::OnRewardedAdRewardedEvent>(SetUp::RewardedVideo),
+        On<&N::onRewardedVideoAvailabilityChanged, &A::OnRewardedAdAvailabilityChangedEvent>(
+            SetUp::RewardedVideo),
+    };
+    return table;
+}
+
+void IronSourceAds::Subscribe(SetUp setUp) {
+    const auto rows = Subscriptions();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].setUp == setUp)
+            _subscriptions[i].push_back(rows[i].add(*this));
+    }
+}
 
 IConfigureData* IronSourceAds::ConfigureData() {
     if (!_configureData)
@@ -56,8 +96,7 @@ void IronSourceAds::Init() {
 
 void IronSourceAds::InitBanner() {
     LoadBanner();
-    Subscribe(&sdk::AdNetwork::onBannerAdLoadFailed, _subscriptions.bannerLoadFailed,
-              [this](const sdk::AdError&) { OnLoadBannerFailed(); });
+    Subscribe(SetUp::Banner);
 }
 
 void IronSourceAds::LoadBanner() {
@@ -77,16 +116,7 @@ void IronSourceAds::HideBanner() {
 }
 
 void IronSourceAds::InitInterstitial() {
-    Subscribe(&sdk::AdNetwork::onInterstitialAdOpened, _subscriptions.interstitialOpen,
-              [this] { OnInterstitialOpenEvent(); });
-    Subscribe(&sdk::AdNetwork::onInterstitialAdLoadFailed, _subscriptions.interstitialLoadFailed,
-              [this](const sdk::AdError&) { OnInterstitialAdLoadFailedEvent(); });
-    Subscribe(&sdk::AdNetwork::onInterstitialAdShowFailed, _subscriptions.interstitialShowFailed,
-              [this](const sdk::AdError&) { OnInterstitialAdShowFailedEvent(); });
-    Subscribe(&sdk::AdNetwork::onInterstitialAdClosed, _subscriptions.interstitialClosed,
-              [this] { OnInterstitialClosedEvent(); });
-    Subscribe(&sdk::AdNetwork::onInterstitialAdReady, _subscriptions.interstitialReady,
-              [this] { OnInterstitialAdReadyEvent(); });
+    Subscribe(SetUp::Interstitial);
     Agent().LoadInterstitial();
 }
 
@@ -103,18 +133,7 @@ void IronSourceAds::ShowInterstitial() {
 }
 
 void IronSourceAds::InitRewardedVideo() {
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAdOpened, _subscriptions.rewardedOpen,
-              [this] { OnRewardedAdOpenEvent(); });
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAdClosed, _subscriptions.rewardedClose,
-              [this] { OnRewardedAdCloseEvent(); });
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAdReady, _subscriptions.rewardedReady,
-              [this] { OnRewardedAdReadyEvent(); });
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAdLoadFailed, _subscriptions.rewardedLoadFailed,
-              [this](const sdk::AdError&) { OnRewardedAdLoadFailedEvent(); });
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAdRewarded, _subscriptions.rewardedRewarded,
-              [this](const sdk::AdPlacement&) { OnRewardedAdRewardedEvent(); });
-    Subscribe(&sdk::AdNetwork::onRewardedVideoAvailabilityChanged, _subscriptions.rewardedAvailabilityChanged,
-              [this](bool available) { OnRewardedAdAvailabilityChangedEvent(available); });
+    Subscribe(SetUp::RewardedVideo);
 }
 
 bool IronSourceAds::IsRewardedVideoReady() {
@@ -134,19 +153,14 @@ void IronSourceAds::OnPause(bool pause) {
 }
 
 void IronSourceAds::OnShutdown() {
-    Unsubscribe(&sdk::AdNetwork::onBannerAdLoadFailed, _subscriptions.bannerLoadFailed);
-    Unsubscribe(&sdk::AdNetwork::onInterstitialAdOpened, _subscriptions.interstitialOpen);
-    Unsubscribe(&sdk::AdNetwork::onInterstitialAdLoadFailed, _subscriptions.interstitialLoadFailed);
-    Unsubscribe(&sdk::AdNetwork::onInterstitialAdShowFailed, _subscriptions.interstitialShowFailed);
-    Unsubscribe(&sdk::AdNetwork::onInterstitialAdClosed, _subscriptions.interstitialClosed);
-    Unsubscribe(&sdk::AdNetwork::onInterstitialAdReady, _subscriptions.interstitialReady);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAdOpened, _subscriptions.rewardedOpen);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAdClosed, _subscriptions.rewardedClose);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAdReady, _subscriptions.rewardedReady);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAdLoadFailed, _subscriptions.rewardedLoadFailed);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAdRewarded, _subscriptions.rewardedRewarded);
-    Unsubscribe(&sdk::AdNetwork::onRewardedVideoAvailabilityChanged,
-                _subscriptions.rewardedAvailabilityChanged);
+    // In table order; each row takes back this adapter's latest subscription, nothing when it has none.
+    const auto rows = Subscriptions();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (_subscriptions[i].empty())
+            continue;
+        rows[i].remove(_subscriptions[i].back());
+        _subscriptions[i].pop_back();
+    }
 }
 
 void IronSourceAds::OnLoadBannerFailed() {
@@ -167,6 +181,8 @@ void IronSourceAds::OnInterstitialAdLoadFailedEvent() {
 void IronSourceAds::OnInterstitialAdShowFailedEvent() {
     Write("[IronSource] OnInterstitialAdShowFailedEvent");
     LoadInterstitial();
+    // Passed on so that the request that asked for this show is still answered.
+    AdsServices::Raise(AdsServices::OnInterstitialAdShowFailedEvent);
 }
 
 void IronSourceAds::OnInterstitialClosedEvent() {

@@ -6,11 +6,15 @@
 // passes the event on through the AdsServices slot of the same meaning. It keeps an interstitial coming: a
 // new one is asked for after every load failure, show failure and close (on a close before the slot is
 // raised), and a failed banner load is repeated at once. It never asks for a rewarded video: the network
-// loads those itself. An interstitial show failure raises no slot. None of the operations checks that Init
+// loads those itself. An interstitial show failure is passed on too, after its reload, so that its request
+// is still answered. None of the operations checks that Init
 // has run. Each call of a set-up operation subscribes again; OnShutdown takes back one subscription of each
 // handler, this adapter's own only. Main thread only.
 
+#include <array>
+#include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "tsdk/ads/BannerPosition.h"
@@ -49,21 +53,15 @@ class IronSourceAds final : public IAdvertisement {
     BannerPosition Position() const { return _position; }
 
   private:
-    // This adapter's subscription ids, per handler, latest last.
-    struct Subscriptions {
-        std::vector<int> bannerLoadFailed;
-        std::vector<int> interstitialOpen;
-        std::vector<int> interstitialLoadFailed;
-        std::vector<int> interstitialShowFailed;
-        std::vector<int> interstitialClosed;
-        std::vector<int> interstitialReady;
-        std::vector<int> rewardedOpen;
-        std::vector<int> rewardedClose;
-        std::vector<int> rewardedReady;
-        std::vector<int> rewardedLoadFailed;
-        std::vector<int> rewardedRewarded;
-        std::vector<int> rewardedAvailabilityChanged;
-    };
+    // The set-up operation that subscribes a handler; the table in the .cpp lists every handler once, with
+    // its event, in subscription order.
+    enum class SetUp { Banner, Interstitial, RewardedVideo };
+    struct Subscription;
+    static constexpr std::size_t kHandlerCount = 12;
+    template <auto Event, auto Handler>
+    static Subscription On(SetUp setUp);
+    static std::span<const Subscription> Subscriptions();
+    void Subscribe(SetUp setUp);
 
     void LoadBanner();
     void OnLoadBannerFailed();
@@ -82,7 +80,8 @@ class IronSourceAds final : public IAdvertisement {
     std::unique_ptr<IConfigureData> _configureData;
     bool _useBanner = false;
     BannerPosition _position = BannerPosition::Top;
-    Subscriptions _subscriptions;
+    // This adapter's subscription ids, per table row, latest last.
+    std::array<std::vector<int>, kHandlerCount> _subscriptions;
 };
 
 }  // namespace TSDK::Ads

@@ -1,8 +1,6 @@
 #include "tsdk/ads/IronSourceConfigureData.h"
 
 #include "tsdk/ads/AdKeySettings.h"
-#include "tsdk/ads/ConfigureText.h"
-#include "tsdk/ads/IronSourceData.h"
 
 namespace TSDK {
 
@@ -15,40 +13,13 @@ IronSourceConfigureData::IronSourceConfigureData() {
     BindData();
 }
 
-void IronSourceConfigureData::BindData() {
-    const std::string text = ConfigureText::Load(kResource);
-    if (text.empty())
-        return;
-    IronSourceData data;
-    ConfigureText::Read(kResource, text, data);
-    // Everything is copied, absent members included: the defaults only survive an empty text.
-    AndroidKey = data.AndroidKey;
-    IOSKey = data.IOSKey;
-    AndroidAdmobAppID = data.AndroidAdmobAppID;
-    IOSAdmobAppID = data.IOSAdmobAppID;
-    UseBanner = data.UseBanner;
-    BannerPosition = data.BannerPosition;
-}
-
-std::vector<PropertyInfo> IronSourceConfigureData::GetProperties() const {
-    return ReflectionUtils::GetProperties<IronSourceConfigureData>();
-}
-
-PropertyValue IronSourceConfigureData::GetPropertyValue(std::string_view propertyName) const {
-    return ReflectionUtils::GetPropertyValue(*this, propertyName);
-}
-
-std::span<const ReflectionUtils::Property<IronSourceConfigureData>> IronSourceConfigureData::Properties() {
-    using R = IronSourceConfigureData;
-    static const ReflectionUtils::Property<R> table[] = {
-        {"AndroidKey", &R::AndroidKey},
-        {"IOSKey", &R::IOSKey},
-        {"AndroidAdmobAppID", &R::AndroidAdmobAppID},
-        {"IOSAdmobAppID", &R::IOSAdmobAppID},
-        {"UseBanner", &R::UseBanner},
-        {"BannerPosition", &R::BannerPosition},
-    };
-    return table;
+void IronSourceConfigureData::Reflect(engine::FieldVisitor& v) {
+    v.Field("AndroidKey", AndroidKey);
+    v.Field("IOSKey", IOSKey);
+    v.Field("AndroidAdmobAppID", AndroidAdmobAppID);
+    v.Field("IOSAdmobAppID", IOSAdmobAppID);
+    v.Field("UseBanner", UseBanner);
+    v.Field("BannerPosition", BannerPosition);
 }
 
 }  // namespace TSDK

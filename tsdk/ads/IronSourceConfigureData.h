@@ -1,22 +1,18 @@
 #pragma once
 // The IronSource adapter's settings. Construction sets the defaults (keys from the packaged key settings, a
-// banner at the bottom) and then fills the record from the "ironsource_conf" text: an empty text keeps the
-// defaults; otherwise every property takes the text's value, and one the text leaves out becomes empty, false
-// or Top. Construction fails with MissingResourceError when a text is not packaged and with FormatError when
-// one is not a JSON object.
+// banner at the bottom) and then fills the record from the "ironsource_conf" text (ConfigureRecord: an empty
+// text keeps the defaults, a member the text leaves out becomes empty, false or Top). Construction fails
+// with MissingResourceError when a text is not packaged and with FormatError when one is not a JSON object.
 
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "engine/core/FieldVisitor.h"
 #include "tsdk/ads/BannerPosition.h"
-#include "tsdk/ads/IConfigureData.h"
-#include "tsdk/ads/ReflectionUtils.h"
+#include "tsdk/ads/ConfigureRecord.h"
 
 namespace TSDK {
 
-class IronSourceConfigureData final : public IConfigureData {
+class IronSourceConfigureData final : public ConfigureRecord<IronSourceConfigureData> {
   public:
     static constexpr const char* kResource = "ironsource_conf";
 
@@ -29,12 +25,7 @@ class IronSourceConfigureData final : public IConfigureData {
     bool UseBanner = true;
     TSDK::BannerPosition BannerPosition = TSDK::BannerPosition::Bottom;
 
-    void BindData() override;
-    void StoreData() override {}
-    std::vector<PropertyInfo> GetProperties() const override;
-    PropertyValue GetPropertyValue(std::string_view propertyName) const override;
-
-    static std::span<const ReflectionUtils::Property<IronSourceConfigureData>> Properties();
+    void Reflect(engine::FieldVisitor& v);
 };
 
 }  // namespace TSDK

@@ -1,8 +1,6 @@
 #include "tsdk/ads/MaxConfigureData.h"
 
 #include "tsdk/ads/AdKeySettings.h"
-#include "tsdk/ads/ConfigureText.h"
-#include "tsdk/ads/MaxData.h"
 
 namespace TSDK {
 
@@ -13,44 +11,15 @@ MaxConfigureData::MaxConfigureData() {
     BindData();
 }
 
-void MaxConfigureData::BindData() {
-    const std::string text = ConfigureText::Load(kResource);
-    if (text.empty())
-        return;
-    MaxData data;
-    ConfigureText::Read(kResource, text, data);
-    // Everything is copied, absent members included: the defaults only survive an empty text.
-    SDKKey = data.SDKKey;
-    BannerAdUnitId = data.BannerAdUnitId;
-    InterstitialAdUnitId = data.InterstitialAdUnitId;
-    RewardedAdUnitId = data.RewardedAdUnitId;
-    AndroidAdmobAppID = data.AndroidAdmobAppID;
-    IOSAdmobAppID = data.IOSAdmobAppID;
-    UseBanner = data.UseBanner;
-    BannerPosition = data.BannerPosition;
-}
-
-std::vector<PropertyInfo> MaxConfigureData::GetProperties() const {
-    return ReflectionUtils::GetProperties<MaxConfigureData>();
-}
-
-PropertyValue MaxConfigureData::GetPropertyValue(std::string_view propertyName) const {
-    return ReflectionUtils::GetPropertyValue(*this, propertyName);
-}
-
-std::span<const ReflectionUtils::Property<MaxConfigureData>> MaxConfigureData::Properties() {
-    using R = MaxConfigureData;
-    static const ReflectionUtils::Property<R> table[] = {
-        {"SDKKey", &R::SDKKey},
-        {"BannerAdUnitId", &R::BannerAdUnitId},
-        {"InterstitialAdUnitId", &R::InterstitialAdUnitId},
-        {"RewardedAdUnitId", &R::RewardedAdUnitId},
-        {"AndroidAdmobAppID", &R::AndroidAdmobAppID},
-        {"IOSAdmobAppID", &R::IOSAdmobAppID},
-        {"UseBanner", &R::UseBanner},
-        {"BannerPosition", &R::BannerPosition},
-    };
-    return table;
+void MaxConfigureData::Reflect(engine::FieldVisitor& v) {
+    v.Field("SDKKey", SDKKey);
+    v.Field("BannerAdUnitId", BannerAdUnitId);
+    v.Field("InterstitialAdUnitId", InterstitialAdUnitId);
+    v.Field("RewardedAdUnitId", RewardedAdUnitId);
+    v.Field("AndroidAdmobAppID", AndroidAdmobAppID);
+    v.Field("IOSAdmobAppID", IOSAdmobAppID);
+    v.Field("UseBanner", UseBanner);
+    v.Field("BannerPosition", BannerPosition);
 }
 
 }  // namespace TSDK

@@ -1,22 +1,19 @@
 #pragma once
 // The MAX adapter's settings. Construction sets the defaults (no SDK key or ad unit ids, the AdMob ids from
-// the packaged key settings, a banner at the bottom) and then fills the record from the "max_conf" text: an
-// empty text keeps the defaults; otherwise every property takes the text's value, and one the text leaves out
-// becomes empty, false or Top. Construction fails with MissingResourceError when a text is not packaged and
-// with FormatError when one is not a JSON object.
+// the packaged key settings, a banner at the bottom) and then fills the record from the "max_conf" text
+// (ConfigureRecord: an empty text keeps the defaults, a member the text leaves out becomes empty, false or
+// Top). Construction fails with MissingResourceError when a text is not packaged and with FormatError when
+// one is not a JSON object.
 
-#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
+#include "engine/core/FieldVisitor.h"
 #include "tsdk/ads/BannerPosition.h"
-#include "tsdk/ads/IConfigureData.h"
-#include "tsdk/ads/ReflectionUtils.h"
+#include "tsdk/ads/ConfigureRecord.h"
 
 namespace TSDK {
 
-class MaxConfigureData final : public IConfigureData {
+class MaxConfigureData final : public ConfigureRecord<MaxConfigureData> {
   public:
     static constexpr const char* kResource = "max_conf";
 
@@ -31,12 +28,7 @@ class MaxConfigureData final : public IConfigureData {
     bool UseBanner = true;
     TSDK::BannerPosition BannerPosition = TSDK::BannerPosition::Bottom;
 
-    void BindData() override;
-    void StoreData() override {}
-    std::vector<PropertyInfo> GetProperties() const override;
-    PropertyValue GetPropertyValue(std::string_view propertyName) const override;
-
-    static std::span<const ReflectionUtils::Property<MaxConfigureData>> Properties();
+    void Reflect(engine::FieldVisitor& v);
 };
 
 }  // namespace TSDK

@@ -1,21 +1,19 @@
 #pragma once
-// Name-based access to a record's public properties. A record lists its properties once, in order, as a
-// static table of names and members:
-//   static std::span<const ReflectionUtils::Property<R>> Properties();
-//   ... table[] = {{"AndroidKey", &R::AndroidKey}, {"UseBanner", &R::UseBanner}};
-// and GetProperties<R>() / GetPropertyValue<R>(record, "UseBanner") read through that table.
-// The searches for every concrete class deriving from a type are not provided: the engine's type registry
-// knows no base classes, and nothing asks for them.
+// Name-based access to a record's public properties, read from the record's one field list, its
+// Reflect(FieldVisitor&):
+//   std::vector<PropertyInfo> all = ReflectionUtils::GetProperties(record);   // in Reflect's order
+//   PropertyValue v = ReflectionUtils::GetPropertyValue(record, "UseBanner");  // empty when none
+// GetTypesSafely lists a code module's types from the type registry. The searches for every concrete class
+// deriving from a type are not provided: the registry knows no base classes, and nothing asks for them.
 
-#include <span>
-#include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-#include "tsdk/ads/BannerPosition.h"
+#include "engine/core/FieldVisitor.h"
+#include "engine/core/TypeRegistry.h"
 #include "tsdk/ads/PropertyInfo.h"
 #include "tsdk/ads/PropertyValue.h"
+#include "tsdk/ads/PropertyWalk.h"
 
 namespace TSDK {
 
@@ -23,41 +21,31 @@ class ReflectionUtils {
   public:
     ReflectionUtils() = delete;
 
-    template <class T>
-    struct Property {
-        std::string_view name;
-        std::variant<std::string T::*, bool T::*, BannerPosition T::*> member;
+    // Every type that the code module `module` ("TSDK", "framework") registered with the current runtime, in
+    // registration order. Never fails: empty when no runtime is current or the module registered nothing.
+    static std::vector<const engine::TypeInfo*> GetTypesSafely(std::string_view module);
 
-        PropertyType Type() const {
-            struct {
-                PropertyType operator()(std::string T::*) const { return PropertyType::Text; }
-                PropertyType operator()(bool T::*) const { return PropertyType::Bool; }
-                PropertyType operator()(BannerPosition T::*) const { return PropertyType::BannerPosition; }
-            } typeOf;
-            return std::visit(typeOf, member);
-        }
-        PropertyValue Read(const T& obj) const {
-            return std::visit([&obj](auto field) { return PropertyValue(obj.*field); }, member);
-        }
-    };
-
-    template <class T>
-    static std::vector<PropertyInfo> GetProperties() {
-        std::vector<PropertyInfo> properties;
-        for (const Property<T>& property : T::Properties()) {
-            properties.push_back({std::string(property.name), property.Type()});
-        }
-        return properties;
+    // The walks in List and Find mode only read, so a const record is walked as it is.
+    template <engine::Reflectable T>
+    static std::vector<PropertyInfo> GetProperties(const T& obj) {
+        PropertyWalk walk(PropertyWalk::Mode::List);
+        const_cast<T&>(obj).Reflect(walk);
+        return walk.Properties();
     }
 
     // Empty when T has no property of exactly that name.
-    template <class T>
+    template <engine::Reflectable T>
     static PropertyValue GetPropertyValue(const T& obj, std::string_view propertyName) {
-        for (const Property<T>& property : T::Properties()) {
-            if (property.name == propertyName)
-                return property.Read(obj);
-        }
-        return {};
+        PropertyWalk walk(PropertyWalk::Mode::Find, propertyName);
+        const_cast<T&>(obj).Reflect(walk);
+        return walk.Found();
+    }
+
+    // Every property back to empty text, false or the enumeration's first value.
+    template <engine::Reflectable T>
+    static void Clear(T& obj) {
+        PropertyWalk walk(PropertyWalk::Mode::Clear);
+        obj.Reflect(walk);
     }
 };
 

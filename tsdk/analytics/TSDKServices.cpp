@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/runtime/Runtime.h"
 
@@ -19,11 +21,17 @@ struct ConfigPaths {
     std::string max;
 };
 
+std::string AppDataFolder() {
+    const std::filesystem::path& resources = engine::Runtime::Current().Options().resourcesDir;
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(resources, ec);
+    return (ec ? resources : absolute.lexically_normal()).string();
+}
+
 const ConfigPaths& Paths() {
     static const ConfigPaths paths = [] {
-        const std::string dataDir = engine::Runtime::HasCurrent()
-                                        ? engine::Runtime::Current().Options().dataDir.string()
-                                        : std::string();
+        // The app's data folder is its packaged resources, not the preferences store's folder.
+        const std::string dataDir = engine::Runtime::HasCurrent() ? AppDataFolder() : std::string();
         ConfigPaths p;
         p.appsFlyer = dataDir + "/1_TSDK/Resources/appsflyer_conf.json";
         p.ironSource = dataDir + "/1_TSDK/Resources/ironsource_conf.json";

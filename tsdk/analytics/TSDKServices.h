@@ -2,7 +2,8 @@
 // Small static services of the advertising and analytics layer: placement-name normalizing, the tablet test,
 // the event-name prefix and the source paths of the configuration texts.
 // The three paths are computed together on the first use of any member (AppsFlyer, IronSource, MAX), from the
-// data folder of the runtime current at that moment (empty when none is), and never change afterwards.
+// app's data folder (the absolute resources folder) of the runtime current at that moment (empty when none
+// is), and never change afterwards.
 // Main thread only.
 
 #include <string>

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/backend/sdl/AlsaErrorSilencer.h"
 #include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/log/Log.h"
 #include "engine/media/AudioClip.h"
@@ -20,6 +21,7 @@ constexpr int kInitialChannels = 32;
 }  // namespace
 
 SdlMediaBackend::SdlMediaBackend(Log& log) : log_(log) {
+    AlsaErrorSilencer::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Warning(std::string("no audio: the sound system did not start (") + SDL_GetError() +
                      "); the app runs silent");

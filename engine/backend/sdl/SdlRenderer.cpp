@@ -16,23 +16,32 @@
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectLayout.h"
-#include "engine/ui/RectMask.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiGeometry.h"
 
 namespace engine {
 
-// The target's size in pixels and the scale of the canvas being drawn.
+// The target's size in pixels, and where the canvas being drawn lies on it and at what scale.
 struct SdlRenderer::Frame {
     int width = 0;
     int height = 0;
     float scale = 1;
+    // The canvas's screen area's lower-left corner, in pixels from the target's bottom-left.
+    Vec2 origin;
     // When set, the walk only writes down what it would draw, with the values it would draw it with.
     std::vector<std::uint8_t>* record = nullptr;
 
     SDL_FRect ToPixels(const Rect& r) const {
-        return {r.x * scale, static_cast<float>(height) - (r.y + r.height) * scale, r.width * scale,
-                r.height * scale};
+        return {origin.x + r.x * scale, static_cast<float>(height) - (origin.y + (r.y + r.height) * scale),
+                r.width * scale, r.height * scale};
+    }
+    SDL_FPoint PointToPixels(Vec2 p) const {
+        return {origin.x + p.x * scale, static_cast<float>(height) - (origin.y + p.y * scale)};
+    }
+    void Use(const Canvas& canvas) {
+        scale = canvas.ScaleFactor();
+        const Rect area = canvas.ScreenArea();
+        origin = {area.x, area.y};
     }
 };
 
@@ -56,29 +65,50 @@ void PutText(std::vector<std::uint8_t>& out, const std::string& text) {
     out.insert(out.end(), text.begin(), text.end());
 }
 
-std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    if (x1 <= x0 || y1 <= y0)
-        return std::nullopt;
-    return Rect{x0, y0, x1 - x0, y1 - y0};
+void PutMatrix(std::vector<std::uint8_t>& out, const UiMatrix& m) {
+    Put(out, m.IsIdentity());
+    if (!m.IsIdentity())
+        PutFloats(out, {m.a, m.b, m.c, m.d, m.tx, m.ty});
 }
 
-// The outermost active canvases in drawing order; a canvas inside another is drawn as part of the outer one,
-// as the event system hits it.
-std::vector<Canvas*> CanvasesInOrder(const Runtime& runtime) {
-    std::vector<Canvas*> canvases;
-    for (SceneObject* root : runtime.Roots()) {
-        for (Canvas* c : root->GetComponentsInChildren<Canvas>()) {
-            Transform* parent = c->GetTransform().GetParent();
-            if (c->IsActiveAndEnabled() &&
-                (!parent || !parent->GetSceneObject().GetComponentInParent<Canvas>()))
-                canvases.push_back(c);
+// One of the nine patches of a sliced sprite: the sprite's pixels and where they go (y up).
+struct Slice {
+    SDL_Rect src;
+    Rect dst;
+};
+
+// Cuts `dst` into nine patches after the sprite's border, its corners `unitsPerPixel` units a sprite pixel
+// and shrunk together when the rect is smaller than its corners; patches of no size are left out.
+std::vector<Slice> NineSlices(const Sprite& sprite, Rect dst, float unitsPerPixel) {
+    const Sprite::Border& b = sprite.GetBorder();
+    float l = static_cast<float>(b.left) * unitsPerPixel, r = static_cast<float>(b.right) * unitsPerPixel;
+    float lo = static_cast<float>(b.bottom) * unitsPerPixel, hi = static_cast<float>(b.top) * unitsPerPixel;
+    if (l + r > dst.width && l + r > 0) {
+        const float k = dst.width / (l + r);
+        l *= k;
+        r *= k;
+    }
+    if (lo + hi > dst.height && lo + hi > 0) {
+        const float k = dst.height / (lo + hi);
+        lo *= k;
+        hi *= k;
+    }
+    const float xs[4] = {dst.x, dst.x + l, dst.x + dst.width - r, dst.x + dst.width};
+    const float ys[4] = {dst.y, dst.y + lo, dst.y + dst.height - hi, dst.y + dst.height};
+    const int w = sprite.Width(), h = sprite.Height();
+    const int sx[4] = {0, b.left, w - b.right, w};
+    // The sprite's rows are stored top first: its bottom border is its last rows.
+    const int sy[4] = {h, h - b.bottom, b.top, 0};
+    std::vector<Slice> slices;
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i) {
+            const Slice slice{{sx[i], sy[j + 1], sx[i + 1] - sx[i], sy[j] - sy[j + 1]},
+                              {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]}};
+            if (slice.src.w > 0 && slice.src.h > 0 && slice.dst.width > 0 && slice.dst.height > 0)
+                slices.push_back(slice);
         }
     }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    return canvases;
+    return slices;
 }
 
 }  // namespace
@@ -145,10 +175,10 @@ void SdlRenderer::Describe(std::vector<std::uint8_t>& out) {
         Put(out, picture->width);
         Put(out, picture->height);
     }
-    for (Canvas* canvas : CanvasesInOrder(runtime_)) {
-        frame.scale = canvas->ScaleFactor();
-        PutFloats(out, {frame.scale});
-        DrawTree(canvas->GetSceneObject(), frame, nullptr);
+    for (Canvas* canvas : UiGeometry::CanvasesInOrder(runtime_)) {
+        frame.Use(*canvas);
+        PutFloats(out, {frame.scale, frame.origin.x, frame.origin.y});
+        DrawCanvas(*canvas, frame);
     }
     if (adOverlaySource_ && adOverlayDrawer_) {
         const AdOverlay overlay = adOverlaySource_();
@@ -166,9 +196,9 @@ void SdlRenderer::Paint() {
     DrawVideo();
     Frame frame;
     SDL_GetRendererOutputSize(target_, &frame.width, &frame.height);
-    for (Canvas* canvas : CanvasesInOrder(runtime_)) {
-        frame.scale = canvas->ScaleFactor();
-        DrawTree(canvas->GetSceneObject(), frame, nullptr);
+    for (Canvas* canvas : UiGeometry::CanvasesInOrder(runtime_)) {
+        frame.Use(*canvas);
+        DrawCanvas(*canvas, frame);
     }
     SDL_RenderSetClipRect(target_, nullptr);
     if (adOverlaySource_ && adOverlayDrawer_)
@@ -196,6 +226,7 @@ void SdlRenderer::DrawVideo() {
                                           picture->width, picture->height);
         if (!videoTexture_)
             return;
+        SDL_SetTextureScaleMode(videoTexture_, SDL_ScaleModeLinear);
         videoWidth_ = picture->width;
         videoHeight_ = picture->height;
         videoSerial_ = picture->serial - 1;
@@ -232,49 +263,70 @@ void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {
     SDL_RenderSetClipRect(target_, &r);
 }
 
-void SdlRenderer::DrawTree(const SceneObject& object, Frame& frame, const Rect* clip) {
-    if (!object.IsActiveInHierarchy())
-        return;
-    std::optional<Rect> ownClip;
-    if (object.GetComponent<RectMask>()) {
-        if (auto* layout = object.GetComponent<RectLayout>()) {
-            const Rect own = layout->GetRect();
-            ownClip = clip ? Intersect(*clip, own) : std::optional<Rect>(own);
-            // Nothing of the subtree can show.
-            if (!ownClip)
-                return;
-            clip = &*ownClip;
-        }
-    }
-    bool clipSet = false;
-    for (Graphic* g : object.GetComponents<Graphic>()) {
-        if (!g->IsActiveAndEnabled())
-            continue;
-        if (!clipSet) {
-            ApplyClip(frame, clip);
-            clipSet = true;
-        }
-        if (auto* image = dynamic_cast<Image*>(g)) {
-            DrawImage(*image, frame);
-        } else if (auto* label = dynamic_cast<TextLabel*>(g)) {
-            DrawText(*label, frame);
-        }
-    }
-    const Transform& t = object.GetTransform();
-    for (int i = 0; i < t.ChildCount(); ++i)
-        DrawTree(t.GetChild(i)->GetSceneObject(), frame, clip);
+void SdlRenderer::DrawCanvas(const Canvas& canvas, Frame& frame) {
+    UiGeometry::Walk(canvas,
+                     [this, &frame](const SceneObject& object, const UiPlacement& at, const Rect* clip) {
+                         bool clipSet = false;
+                         for (Graphic* g : object.GetComponents<Graphic>()) {
+                             if (!g->IsActiveAndEnabled())
+                                 continue;
+                             if (!clipSet) {
+                                 ApplyClip(frame, clip);
+                                 clipSet = true;
+                             }
+                             if (auto* image = dynamic_cast<Image*>(g)) {
+                                 DrawImage(*image, at, frame);
+                             } else if (auto* label = dynamic_cast<TextLabel*>(g)) {
+                                 DrawText(*label, at, frame);
+                             }
+                         }
+                     });
 }
 
-void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
-    const Rect filled = image.GetFilledRect();
+void SdlRenderer::CopyPlaced(SDL_Texture* texture, const SDL_Rect* src, const Rect& local, const UiMatrix& m,
+                             const Frame& frame) {
+    if (m.IsIdentity()) {
+        const SDL_FRect dst = frame.ToPixels(local);
+        SDL_RenderCopyF(target_, texture, src, &dst);
+        return;
+    }
+    // Turned and scaled about the rect's centre: the picture keeps its shape (no shear in a user interface).
+    const SDL_FPoint centre = frame.PointToPixels(m.Apply(local.Center()));
+    const Vec2 axis = m.AxisScale();
+    const float w = local.width * axis.x * frame.scale, h = local.height * axis.y * frame.scale;
+    const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
+    // SDL turns clockwise on a screen whose y grows downwards; the canvas turns counter-clockwise, y up.
+    SDL_RenderCopyExF(target_, texture, src, &dst, -m.Degrees(), nullptr, SDL_FLIP_NONE);
+}
+
+void SdlRenderer::FillPlaced(Color32 c, const Rect& local, const UiMatrix& m, const Frame& frame) {
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
+    if (m.IsIdentity()) {
+        const SDL_FRect dst = frame.ToPixels(local);
+        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(target_, &dst);
+        return;
+    }
+    const SDL_Color colour{c.r, c.g, c.b, c.a};
+    const Vec2 corners[4] = {
+        local.Min(), {local.x + local.width, local.y}, local.Max(), {local.x, local.y + local.height}};
+    SDL_Vertex vertices[4];
+    for (int i = 0; i < 4; ++i)
+        vertices[i] = SDL_Vertex{frame.PointToPixels(m.Apply(corners[i])), colour, {0, 0}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(target_, nullptr, vertices, 4, indices, 6);
+}
+
+void SdlRenderer::DrawImage(Image& image, const UiPlacement& at, const Frame& frame) {
+    const Rect filled = image.FilledPart(at.rect);
     if (filled.width <= 0 || filled.height <= 0 || image.color.a == 0)
         return;
-    const SDL_FRect dst = frame.ToPixels(filled);
     const Color32 c = image.color;
     if (frame.record) {
         // The sprite's number and the part shown (its fill) with the place and colour say what is drawn.
         std::vector<std::uint8_t>& out = *frame.record;
-        PutFloats(out, {dst.x, dst.y, dst.w, dst.h});
+        PutFloats(out, {filled.x, filled.y, filled.width, filled.height});
+        PutMatrix(out, at.toCanvas);
         Put(out, c);
         Put(out, image.sprite ? image.sprite->GetInstanceId() : 0);
         Put(out, static_cast<int>(image.type));
@@ -284,14 +336,13 @@ void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
     }
     SDL_Texture* texture = image.sprite ? SpriteTexture(*image.sprite) : nullptr;
     if (!texture) {
-        SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(target_, &dst);
+        FillPlaced(c, filled, at.toCanvas, frame);
         return;
     }
     const Sprite& sprite = *image.sprite;
+    const bool sliced = !sprite.GetBorder().IsEmpty();
     SDL_Rect src{0, 0, sprite.Width(), sprite.Height()};
-    if (image.type == ImageType::Filled) {
+    if (image.type == ImageType::Filled && !sliced) {
         const float amount = image.GetFillAmount();
         if (image.fillMethod == FillMethod::Horizontal) {
             src.w = static_cast<int>(std::lround(static_cast<float>(sprite.Width()) * amount));
@@ -304,29 +355,43 @@ void SdlRenderer::DrawImage(Image& image, const Frame& frame) {
             return;
     }
     if (bakeImages_) {
-        const int width = static_cast<int>(std::lround(dst.w)), height = static_cast<int>(std::lround(dst.h));
+        // Baked at its upright size on screen; turning, if any, happens in the one copy that draws it.
+        const Vec2 axis = at.toCanvas.AxisScale();
+        const int width = static_cast<int>(std::lround(filled.width * axis.x * frame.scale));
+        const int height = static_cast<int>(std::lround(filled.height * axis.y * frame.scale));
         if (width <= 0 || height <= 0)
             return;
-        if (SDL_Texture* baked = BakedTexture(image, texture, src, width, height)) {
-            const SDL_FRect at{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
-            SDL_RenderCopyF(target_, baked, nullptr, &at);
+        if (SDL_Texture* baked = BakedTexture(image, texture, src, width, height, frame.scale * axis.y)) {
+            if (at.toCanvas.IsIdentity()) {
+                const SDL_FRect dst = frame.ToPixels(filled);
+                const SDL_FRect whole{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
+                SDL_RenderCopyF(target_, baked, nullptr, &whole);
+            } else {
+                CopyPlaced(baked, nullptr, filled, at.toCanvas, frame);
+            }
             return;
         }
     }
     SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(texture, c.a);
-    SDL_RenderCopyF(target_, texture, &src, &dst);
+    if (!sliced) {
+        CopyPlaced(texture, &src, filled, at.toCanvas, frame);
+        return;
+    }
+    // A canvas unit is a sprite pixel, so the corners keep the size they were drawn at.
+    for (const Slice& slice : NineSlices(sprite, filled, 1.0f))
+        CopyPlaced(texture, &slice.src, slice.dst, at.toCanvas, frame);
 }
 
 SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width,
-                                       int height) {
+                                       int height, float pixelsPerUnit) {
     BakedEntry& entry = baked_[image.GetInstanceId()];
     const Color32 c = image.color;
     // Sprite identity numbers are never reused, unlike texture addresses.
     const int sprite = image.sprite->GetInstanceId();
     if (entry.texture && entry.image && entry.sprite == sprite && entry.srcX == src.x &&
         entry.srcY == src.y && entry.srcW == src.w && entry.srcH == src.h && entry.width == width &&
-        entry.height == height && entry.color == c)
+        entry.height == height && entry.color == c && entry.pixelsPerUnit == pixelsPerUnit)
         return entry.texture;
     if (entry.texture && (entry.width != width || entry.height != height)) {
         SDL_DestroyTexture(entry.texture);
@@ -339,9 +404,10 @@ SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const 
             baked_.erase(image.GetInstanceId());
             return nullptr;
         }
+        SDL_SetTextureScaleMode(entry.texture, SDL_ScaleModeLinear);
     }
-    entry =
-        BakedEntry{Ref<Image>(image), sprite, src.x, src.y, src.w, src.h, width, height, c, entry.texture};
+    entry = BakedEntry{Ref<Image>(image), sprite,       src.x, src.y, src.w, src.h, width, height, c,
+                       pixelsPerUnit,     entry.texture};
     // The sprite is copied in, scaled and tinted, with its alpha as it is; the copy is then blended as a
     // plain picture. The clip of the frame being drawn is put back afterwards.
     SDL_Texture* previous = SDL_GetRenderTarget(target_);
@@ -357,7 +423,17 @@ SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const 
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
     SDL_SetTextureColorMod(source, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(source, c.a);
-    SDL_RenderCopy(target_, source, &src, nullptr);
+    if (image.sprite->GetBorder().IsEmpty()) {
+        SDL_RenderCopy(target_, source, &src, nullptr);
+    } else {
+        // The patches in the copy's own pixels, rows counted from its top.
+        const Rect whole{0, 0, static_cast<float>(width), static_cast<float>(height)};
+        for (const Slice& slice : NineSlices(*image.sprite, whole, pixelsPerUnit)) {
+            const SDL_FRect dst{slice.dst.x, static_cast<float>(height) - slice.dst.y - slice.dst.height,
+                                slice.dst.width, slice.dst.height};
+            SDL_RenderCopyF(target_, source, &slice.src, &dst);
+        }
+    }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
     SDL_SetRenderTarget(target_, previous);
     SDL_RenderSetClipRect(target_, clipped ? &clip : nullptr);
@@ -378,6 +454,8 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& sprite) {
         if (texture) {
             SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite.Width() * 4);
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            // Smooth edges when scaled or turned.
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
     }
     // A sprite without pixels is kept as "no texture", so it is drawn as a plain rect and not retried.
@@ -451,12 +529,14 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int 
     return entry;
 }
 
-void SdlRenderer::DrawText(TextLabel& label, const Frame& frame) {
+void SdlRenderer::DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame) {
     if (label.text.empty() || label.color.a == 0)
         return;
-    const Rect rect = label.GetRect();
+    const Rect rect = at.rect;
+    // Glyphs are made at the size they show at, scaling included, so scaled text stays sharp.
+    const float glyphScale = frame.scale * at.toCanvas.AxisScale().y;
     const int pixelSize =
-        std::max(1, static_cast<int>(std::lround(static_cast<float>(label.size) * frame.scale)));
+        std::max(1, static_cast<int>(std::lround(static_cast<float>(label.size) * glyphScale)));
     if (frame.record) {
         // What the lines are made from (TextFor's key) and where they go.
         std::vector<std::uint8_t>& out = *frame.record;
@@ -465,6 +545,7 @@ void SdlRenderer::DrawText(TextLabel& label, const Frame& frame) {
         Put(out, label.color);
         Put(out, pixelSize);
         PutFloats(out, {rect.x, rect.y, rect.width, rect.height});
+        PutMatrix(out, at.toCanvas);
         Put(out, static_cast<int>(label.alignment));
         Put(out, label.wrap);
         const void* font = nullptr;
@@ -480,35 +561,39 @@ void SdlRenderer::DrawText(TextLabel& label, const Frame& frame) {
     float lineHeight = 0;
     try {
         entry = &TextFor(label, rect.width, pixelSize);
-        lineHeight = label.ResolvedFont().LineHeight(label.size) * frame.scale;
+        lineHeight = label.ResolvedFont().LineHeight(label.size) * glyphScale;
     } catch (const std::exception& e) {
         if (!fontWarned_)
             runtime_.ReportError(e);
         fontWarned_ = true;
         return;
     }
-    const SDL_FRect box = frame.ToPixels(rect);
+    // Lines are laid out in glyph pixels from the box's top-left corner, then placed as the label is.
+    const float toUnits = 1 / glyphScale;
+    const float boxW = rect.width * glyphScale, boxH = rect.height * glyphScale;
     const float total = lineHeight * static_cast<float>(entry->lines.size());
     const int align = static_cast<int>(label.alignment);
     const int column = align % 3, row = align / 3;
-    float top = box.y;
+    float top = 0;
     if (row == 1)
-        top = box.y + (box.h - total) / 2;
+        top = (boxH - total) / 2;
     else if (row == 2)
-        top = box.y + box.h - total;
+        top = boxH - total;
     for (std::size_t i = 0; i < entry->lines.size(); ++i) {
         const TextLine& line = entry->lines[i];
         if (!line.texture)
             continue;
-        const float w = static_cast<float>(line.width);
-        float x = box.x;
+        const float w = static_cast<float>(line.width), h = static_cast<float>(line.height);
+        float x = 0;
         if (column == 1)
-            x = box.x + (box.w - w) / 2;
+            x = (boxW - w) / 2;
         else if (column == 2)
-            x = box.x + box.w - w;
-        const SDL_FRect dst{x, top + lineHeight * static_cast<float>(i), w, static_cast<float>(line.height)};
+            x = boxW - w;
+        const float y = top + lineHeight * static_cast<float>(i);
+        const Rect local{rect.x + x * toUnits, rect.y + rect.height - (y + h) * toUnits, w * toUnits,
+                         h * toUnits};
         SDL_SetTextureAlphaMod(line.texture, label.color.a);
-        SDL_RenderCopyF(target_, line.texture, nullptr, &dst);
+        CopyPlaced(line.texture, nullptr, local, at.toCanvas, frame);
     }
 }
 

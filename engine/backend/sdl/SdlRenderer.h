@@ -1,14 +1,14 @@
 #pragma once
 // Draws the runtime's user interface onto an SDL renderer: the current video picture (if any) full-screen
-// behind everything, then every active canvas by sortingOrder (equal orders in root order), each tree in
-// pre-order, so the result matches what the event system hits. Images draw their sprite tinted by their
-// colour (a plain colour rect without a sprite) and only their filled part; text labels draw the lines
-// TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change. RectMask
-// clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor, y flipped
-// (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the scale gives
-// (a font made in code, with no file, is drawn with the packaged default). Last, over everything, comes what
-// an advertisement network has on screen (AdOverlayDrawer), when an overlay source is set.
-// Usage:
+// behind everything, then every active canvas in the order and with the placements UiGeometry gives (the
+// geometry the event system hits with), each in its screen area: rotation and scale of transforms included.
+// Images draw their sprite tinted by their colour (a plain colour rect without a sprite) and only their
+// filled part, a sprite with border insets in nine patches; pictures are filtered linearly. Text labels draw
+// the lines TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change.
+// RectMask clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor,
+// y flipped (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the
+// scale gives (a font made in code, with no file, is drawn with the packaged default). Last, over everything,
+// comes what an advertisement network has on screen (AdOverlayDrawer), when an overlay source is set. Usage:
 //   SdlRenderer renderer(runtime, sdlRenderer);
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
 //   renderer.SetAdOverlaySource([&] { return network.Overlay(); });
@@ -38,7 +38,10 @@ struct _TTF_Font;
 namespace engine {
 
 class Runtime;
+class Canvas;
 class SceneObject;
+struct UiMatrix;
+struct UiPlacement;
 class Image;
 class TextLabel;
 class Sprite;
@@ -101,6 +104,7 @@ class SdlRenderer {
         int width = 0;
         int height = 0;
         Color32 color;
+        float pixelsPerUnit = 0;
         SDL_Texture* texture = nullptr;
     };
     struct Frame;
@@ -109,12 +113,17 @@ class SdlRenderer {
     void Describe(std::vector<std::uint8_t>& out);
     void Paint();
     void DrawVideo();
-    void DrawTree(const SceneObject& object, Frame& frame, const Rect* clip);
-    void DrawImage(Image& image, const Frame& frame);
-    void DrawText(TextLabel& label, const Frame& frame);
+    void DrawCanvas(const Canvas& canvas, Frame& frame);
+    void DrawImage(Image& image, const UiPlacement& at, const Frame& frame);
+    void DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame);
+    // Draws `texture` (or fills with a colour) over `local`, a rect in canvas units before the map `m`.
+    void CopyPlaced(SDL_Texture* texture, const SDL_Rect* src, const Rect& local, const UiMatrix& m,
+                    const Frame& frame);
+    void FillPlaced(Color32 colour, const Rect& local, const UiMatrix& m, const Frame& frame);
     void ApplyClip(const Frame& frame, const Rect* clip);
     SDL_Texture* SpriteTexture(const Sprite& sprite);
-    SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height);
+    SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height,
+                              float pixelsPerUnit);
     TextEntry& TextFor(TextLabel& label, float width, int pixelSize);
     _TTF_Font* FontAt(const std::string& file, int pixelSize);
     std::string FontFile(TextLabel& label);

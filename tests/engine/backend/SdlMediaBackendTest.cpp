@@ -3,12 +3,20 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "../media/MediaTestData.h"
 #include "engine/backend/sdl/VideoDecoder.h"
@@ -137,6 +145,40 @@ TEST(SdlMediaBackendTest, WithoutASoundDeviceAudioIsSkippedWithOneWarning) {
     const auto beep = Beep();
     backend.PlayAudio(1, *beep, {});
     backend.StopAudio(1);
+    EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("no audio")));
+}
+
+// What the process writes to its standard error (descriptor 2, where C libraries print) while `action` runs.
+template <class F>
+std::string StandardErrorOf(F&& action) {
+    const auto file = TestWorld::NewTempDir("stderr") / "err.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    close(fd);
+    action();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SdlMediaBackendTest, WithoutASoundDeviceTheSoundLibrariesPrintNothing) {
+    // ALSA on a machine without a card: its library has its own error lines for every failed probe.
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    Log log;
+    std::vector<std::string> warnings;
+    log.AddSink([&](LogLevel level, const std::string& text) {
+        if (level == LogLevel::Warning)
+            warnings.push_back(text);
+    });
+    std::unique_ptr<SdlMediaBackend> backend;
+    const std::string printed = StandardErrorOf([&] { backend = std::make_unique<SdlMediaBackend>(log); });
+    if (backend->HasAudio())
+        GTEST_SKIP() << "this machine has a sound device";
+    EXPECT_EQ(printed, "");
     EXPECT_THAT(warnings, testing::ElementsAre(HasSubstr("no audio")));
 }
 

@@ -288,6 +288,60 @@ TEST(SdlRendererTest, AFrameThatLooksAsTheLastIsNotDrawnAgainAndEveryChangeIs) {
     EXPECT_TRUE(f.world.Errors().empty());
 }
 
+// A transform's rotation and scale turn and grow what is drawn about the object's pivot, children with it.
+TEST(SdlRendererTest, RotationAndScaleTurnImagesAboutTheirPivot) {
+    DrawFixture f;
+    constexpr Color32 kRed{255, 0, 0, 255};
+    constexpr Color32 kBlue{0, 0, 255, 255};
+    // A 20 x 100 upright bar at the middle, turned a quarter: 100 wide, 20 high.
+    Image& bar = f.ImageAt(f.canvas, {90, 150, 20, 100}, kRed);
+    bar.Layout().pivot = {0.5f, 0.5f};
+    bar.Layout().anchoredPosition = {100, 200};
+    bar.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    // A child of it 30 units above its centre: carried round to 30 units left of the centre.
+    Image& child = f.ImageAt(bar.GetSceneObject(), {0, 0, 6, 6}, kBlue);
+    child.Layout().anchorMin = child.Layout().anchorMax = child.Layout().pivot = {0.5f, 0.5f};
+    child.Layout().anchoredPosition = {0, 30};
+    f.Draw();
+    EXPECT_EQ(f.At(100 - 45, 200), kRed);
+    EXPECT_EQ(f.At(100 + 45, 200), kRed);
+    EXPECT_EQ(f.At(100, 200 + 40), kBlack);
+    EXPECT_EQ(f.At(100 - 30, 200), kBlue);
+    // Scaled twice its size about the same pivot: 200 wide now, so it reaches the screen's edges.
+    bar.GetTransform().SetLocalScale({2, 2, 1});
+    f.Draw();
+    EXPECT_EQ(f.At(5, 200), kRed);
+    EXPECT_EQ(f.At(100, 200 + 15), kRed);
+    EXPECT_EQ(f.At(100 - 60, 200), kBlue);
+}
+
+// A sprite with border insets keeps its corners at their size however large it is drawn: a 20 x 20 sprite
+// whose 6-pixel corners are clear and whose rest is white, drawn 180 x 100, is clear only near the corners.
+TEST(SdlRendererTest, ABorderedSpriteIsDrawnInNinePatches) {
+    DrawFixture f;
+    constexpr int kSize = 20, kCorner = 6;
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kSize) * kSize * 4, 255);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool nearX = x < kCorner || x >= kSize - kCorner,
+                       nearY = y < kCorner || y >= kSize - kCorner;
+            if (nearX && nearY)
+                pixels[(static_cast<std::size_t>(y) * kSize + x) * 4 + 3] = 0;
+        }
+    }
+    auto& sprite = static_cast<Sprite&>(
+        f.world.rt.GetResources().Add("Sprites/rounded", std::make_unique<Sprite>(kSize, kSize, pixels)));
+    sprite.SetBorder({kCorner, kCorner, kCorner, kCorner});
+    constexpr Color32 kWhite{255, 255, 255, 255};
+    f.ImageAt(f.canvas, {10, 100, 180, 100}, kWhite, &sprite);
+    f.Draw();
+    EXPECT_EQ(f.At(12, 102), kBlack) << "the corner stays clear";
+    EXPECT_EQ(f.At(10 + kCorner + 2, 102), kWhite) << "stretched whole, the clear corner would reach here";
+    EXPECT_EQ(f.At(12, 100 + kCorner + 2), kWhite);
+    EXPECT_EQ(f.At(187, 197), kBlack);
+    EXPECT_EQ(f.At(100, 150), kWhite);
+}
+
 TEST(SdlRendererTest, OffscreenPictureSavesAsPng) {
     DrawFixture f;
     f.ImageAt(f.canvas, {0, 0, 10, 10}, {255, 0, 0});

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "../ProbeComponent.h"
 #include "engine/core/Transform.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

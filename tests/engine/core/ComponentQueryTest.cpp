@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "../ProbeComponent.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

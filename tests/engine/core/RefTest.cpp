@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "../ProbeComponent.h"
 #include "engine/core/Transform.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

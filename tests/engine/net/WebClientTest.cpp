@@ -1,4 +1,4 @@
-#include "engine/net/WebClient.h"
+#include "engine/backend/curl/CurlWebTransport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/net/WebRequest.h"
+#include "engine/backend/curl/CurlWebRequest.h"
 #include "support/LocalHttpServer.h"
 #include "support/SlowLookup.h"
 

@@ -5,8 +5,8 @@
 #include <thread>
 #include <vector>
 
-#include "../ProbeComponent.h"
 #include "engine/runtime/Runtime.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

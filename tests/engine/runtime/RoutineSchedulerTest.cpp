@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../ProbeComponent.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

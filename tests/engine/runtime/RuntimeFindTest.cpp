@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "../ProbeComponent.h"
 #include "engine/runtime/Runtime.h"
+#include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
 
 namespace {

@@ -168,6 +168,9 @@ TEST_F(AdNetworkTest, CloseEndsTheShowNowAndOnlyOnce) {
 TEST_F(AdNetworkTest, ShowFailuresReplaceOpenedAndClosedAndUseTheAdvertisementUp) {
     StartLoaded();
     network.Settings().showFailures = true;
+    // Neither counts as ready while a show cannot happen; asked for anyway, each show fails.
+    EXPECT_FALSE(network.IsInterstitialReady());
+    EXPECT_FALSE(network.IsRewardedVideoAvailable());
     network.ShowInterstitial();
     network.ShowRewardedVideo();
     world.Seconds(0.5);

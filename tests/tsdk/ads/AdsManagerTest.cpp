@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "AdsTestWorld.h"
+#include "framework/PersistentSingleton.h"
 #include "tsdk/ads/AdTesting.h"
 #include "tsdk/ads/AdsServices.h"
 #include "tsdk/ads/InstallStartupHooks.h"
-#include "tsdk/ads/PersistentSingleton.h"
 #include "tsdk/ads/Runner.h"
 
 namespace {
@@ -219,7 +219,13 @@ TEST_F(AdsManagerTest, EachRequestIsAnsweredByExactlyOneCallback) {
     const Case cases[] = {
         {"interstitial, none ready", [](auto& s) { s.fillInterstitial = false; }, false, {"fail"}, {"fail"}},
         {"interstitial, shown and closed", [](auto&) {}, false, {}, {"reward"}},
-        {"interstitial, show failed", [](auto& s) { s.showFailures = true; }, false, {}, {}},
+        // Nothing counts as ready while every show would fail, so the request is answered at once.
+        {"interstitial, shows set to fail",
+         [](auto& s) { s.showFailures = true; },
+         false,
+         {"fail"},
+         {"fail"}},
+        {"rewarded, shows set to fail", [](auto& s) { s.showFailures = true; }, true, {"fail"}, {"fail"}},
         {"rewarded, reward before the close", [](auto&) {}, true, {}, {"reward"}},
         {"rewarded, closed without a reward", [](auto& s) { s.watchToEnd = false; }, true, {}, {"fail"}},
         {"rewarded, none ready, an interstitial ready",
@@ -254,6 +260,21 @@ TEST_F(AdsManagerTest, EachRequestIsAnsweredByExactlyOneCallback) {
         EXPECT_EQ(got, c.inAll);
         EXPECT_TRUE(world.world.Errors().empty());
     }
+}
+
+// A show the network fails after saying it could happen still answers its request, once, with the failure.
+TEST_F(AdsManagerTest, AnInterstitialThatFailsToShowAnywayIsAnsweredOnceWithItsFailure) {
+    ads.Network().Settings().watchSeconds = 1000;
+    AdsManager& manager = Start();
+    manager.ShowInterstitialAd(Outcome("reward"), Outcome("fail"), 0, LevelDifficulty::Hard, "Home");
+    ads.world.Frames(1);
+    ads.TakeTrace();
+    ads.Network().onInterstitialAdShowFailed.Raise({520, "gone"});
+    EXPECT_THAT(outcomes, IsEmpty());
+    ads.world.Frames(3);
+    EXPECT_THAT(outcomes, ElementsAre("fail"));
+    EXPECT_THAT(ads.TakeTrace(), ElementsAre("[IronSource] OnInterstitialAdShowFailedEvent",
+                                             "sdk: LoadInterstitial", "callback fail"));
 }
 
 TEST_F(AdsManagerTest, ARewardRaisedAfterTheCloseButBeforeTheCheckStillCounts) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,20 @@ TEST_F(ConfigureDataTest, BindDataOnAnEmptyTextKeepsTheCurrentValues) {
     EXPECT_FALSE(conf.UseBanner);
 }
 
+TEST_F(ConfigureDataTest, BindDataOnARefusedTextKeepsTheCurrentValues) {
+    Package("ironsource_conf", "");
+    IronSourceConfigureData conf;
+    conf.AndroidKey = "changed";
+    // A second runtime, current while it lives, packages a text cut short.
+    TestWorld later;
+    later.rt.GetResources().Add(
+        "ironsource_conf", std::make_unique<engine::TextAsset>(R"({"AndroidKey": "new", "UseBanner": )"));
+    EXPECT_THROW(conf.BindData(), engine::FormatError);
+    EXPECT_EQ(conf.AndroidKey, "changed");
+    EXPECT_TRUE(conf.UseBanner);
+    EXPECT_EQ(conf.BannerPosition, BannerPosition::Bottom);
+}
+
 TEST_F(ConfigureDataTest, TextsThatAreNotJsonObjectsFailConstruction) {
     using namespace std::string_literals;
     // A number past the range of a double is refused by the JSON library with an error of another kind; the
@@ -189,9 +204,55 @@ TEST_F(MissingResourceTest, AMissingTextFailsConstructionNamingIt) {
                               }));
 }
 
-TEST_F(MissingResourceTest, MissingKeySettingsFailConstruction) {
-    world.rt.GetResources().Add("ironsource_conf", std::make_unique<engine::TextAsset>(""));
-    EXPECT_THROW(IronSourceConfigureData(), engine::MissingResourceError);
+struct KeySettingsCase {
+    const char* name;
+    std::optional<std::string> settings;  // nullopt: not packaged
+    std::string warning;                  // the start of the one warning
+    std::string admobDefault;             // what an empty "max_conf" leaves
+};
+
+// The key settings are only defaults: whatever is wrong with them, the records are still built from their
+// texts, and the fault is reported once without quoting a key.
+TEST_F(MissingResourceTest, FaultyKeySettingsWarnOnceAndTheRecordIsBuiltFromItsText) {
+    const std::vector<KeySettingsCase> cases = {
+        {"missing", std::nullopt, "no configuration text 'Settings/ad_keys'", ""},
+        {"broken", R"({"ironSourceAndroidKey": "s3cr3t)",
+         "the configuration text 'Settings/ad_keys' is not valid JSON", ""},
+        {"not an object", "[1]", "the configuration text 'Settings/ad_keys' is not a JSON object", ""},
+        {"members left out",
+         R"({"ironSourceAndroidKey": "s3cr3t", "admobAndroidAppID": "a1", "admobIOSAppID": 7})",
+         "the ad key settings 'Settings/ad_keys' lack the texts ironSourceIOSKey, admobIOSAppID, "
+         "appsFlyerDevKey",
+         "a1"},
+    };
+    for (const KeySettingsCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld caseWorld(Options(folder));
+        auto package = [&caseWorld](const std::string& resource, std::string text) {
+            caseWorld.rt.GetResources().Add(resource, std::make_unique<engine::TextAsset>(std::move(text)));
+        };
+        if (c.settings)
+            package(TSDK::AdKeySettings::kResource, *c.settings);
+
+        package("ironsource_conf", R"({"AndroidKey": "from-conf", "UseBanner": true, "BannerPosition": 0})");
+        std::optional<IronSourceConfigureData> conf;
+        ASSERT_TRUE(caseWorld.rt.Guard([&conf] { conf.emplace(); }));
+        EXPECT_EQ(conf->AndroidKey, "from-conf");
+        EXPECT_TRUE(conf->UseBanner);
+        EXPECT_EQ(conf->BannerPosition, BannerPosition::Top);
+
+        package("max_conf", "");
+        std::optional<MaxConfigureData> max;
+        ASSERT_TRUE(caseWorld.rt.Guard([&max] { max.emplace(); }));
+        EXPECT_EQ(max->AndroidAdmobAppID, c.admobDefault);
+        EXPECT_EQ(max->IOSAdmobAppID, "");
+
+        const std::vector<std::string> warnings = caseWorld.Warnings();
+        ASSERT_EQ(warnings.size(), 2u);  // one per record built
+        EXPECT_TRUE(warnings[0].starts_with(c.warning)) << warnings[0];
+        EXPECT_EQ(warnings[0].find("s3cr3t"), std::string::npos) << warnings[0];
+        EXPECT_TRUE(caseWorld.Errors().empty());
+    }
 }
 
 TEST_F(ConfigureDataTest, PropertiesAreListedInOrderWithTheirTypes) {

@@ -33,6 +33,7 @@ class IronSourceAdsTest : public ::testing::Test {
         AdsServices::OnInterstitialAdOpenEvent = note("interstitial open");
         AdsServices::OnInterstitialAdCloseEvent = note("interstitial close");
         AdsServices::OnInterstitialAdReadyEvent = note("interstitial ready");
+        AdsServices::OnInterstitialAdShowFailedEvent = note("interstitial show failed");
         AdsServices::OnRewardedAdOpenEvent = note("rewarded open");
         AdsServices::OnRewardedAdCloseEvent = note("rewarded close");
         AdsServices::OnRewardedAdReadyEvent = note("rewarded ready");
@@ -147,7 +148,7 @@ TEST_F(IronSourceAdsTest, InterstitialSetUpSubscribesThenLoadsAndItsEventsAreLog
                                              "sdk: LoadInterstitial", "slot interstitial close"));
 }
 
-TEST_F(IronSourceAdsTest, InterstitialLoadAndShowFailuresAskForANewOneAndRaiseNoSlot) {
+TEST_F(IronSourceAdsTest, InterstitialLoadAndShowFailuresAskForANewOneAndOnlyTheShowFailureIsPassedOn) {
     SetUpAll();
     ads.world.Seconds(1.1);
     ads.TakeTrace();
@@ -156,7 +157,7 @@ TEST_F(IronSourceAdsTest, InterstitialLoadAndShowFailuresAskForANewOneAndRaiseNo
     ads.world.Frames(1);
     EXPECT_THAT(ads.TakeTrace(),
                 ElementsAre("sdk: ShowInterstitial", "[IronSource] OnInterstitialAdShowFailedEvent",
-                            "sdk: LoadInterstitial"));
+                            "sdk: LoadInterstitial", "slot interstitial show failed"));
     ads.Network().Settings().fillInterstitial = false;
     ads.world.Seconds(1.1);
     EXPECT_THAT(ads.TakeTrace(),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -124,10 +125,12 @@ TEST(TSDKServicesTest, IsTabletNeedsAMobilePlatformALongSideAndALargeDiagonal) {
     }
 }
 
-TEST(TSDKServicesTest, ConfigPathsAreComputedOnceUnderTheDataFolder) {
-    std::string appsFlyer, ironSource, max;
+TEST(TSDKServicesTest, ConfigPathsAreComputedOnceUnderTheAppsDataFolder) {
+    std::string appsFlyer, ironSource, max, resources, store;
     {
         TestWorld world;
+        resources = std::filesystem::absolute(world.rt.Options().resourcesDir).lexically_normal().string();
+        store = world.dataDir.string();
         appsFlyer = TSDKServices::APPS_FLYER_CONFIG_PATH();
         ironSource = TSDKServices::IRON_SOURCE_CONFIG_PATH();
         max = TSDKServices::MAX_CONFIG_PATH();
@@ -138,14 +141,22 @@ TEST(TSDKServicesTest, ConfigPathsAreComputedOnceUnderTheDataFolder) {
     ASSERT_TRUE(max.ends_with(suffix + "max_conf.json")) << max;
     const std::string folder =
         appsFlyer.substr(0, appsFlyer.size() - (suffix + "appsflyer_conf.json").size());
+    // The packaged resources, not the preferences store's folder.
+    EXPECT_EQ(folder, resources);
+    EXPECT_NE(folder, store);
     EXPECT_EQ(ironSource, folder + suffix + "ironsource_conf.json");
     EXPECT_EQ(max, folder + suffix + "max_conf.json");
 
-    // A later runtime with another data folder changes nothing.
-    TestWorld other;
-    ASSERT_NE(other.dataDir.string(), folder);
-    EXPECT_EQ(TSDKServices::APPS_FLYER_CONFIG_PATH(), appsFlyer);
-    EXPECT_EQ(TSDKServices::MAX_CONFIG_PATH(), max);
+    // A later runtime with other folders changes nothing.
+    TestWorldOptions options;
+    options.resourcesDir = TestWorld::NewTempDir("resources");
+    {
+        TestWorld other(options);
+        EXPECT_EQ(TSDKServices::APPS_FLYER_CONFIG_PATH(), appsFlyer);
+        EXPECT_EQ(TSDKServices::MAX_CONFIG_PATH(), max);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(options.resourcesDir, ec);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@
 #include <span>
 #include <string>
 
-#include "engine/net/BodyBlock.h"
+#include "engine/backend/curl/BodyBlock.h"
 
 namespace engine {
 

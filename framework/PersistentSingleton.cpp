@@ -1,4 +1,4 @@
-#include "tsdk/ads/PersistentSingleton.h"
+#include "framework/PersistentSingleton.h"
 
 #include <cxxabi.h>
 

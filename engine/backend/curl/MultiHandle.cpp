@@ -1,4 +1,4 @@
-#include "engine/net/MultiHandle.h"
+#include "engine/backend/curl/MultiHandle.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "engine/net/BodyBlock.h"
+#include "engine/backend/curl/BodyBlock.h"
 
 #include <sys/mman.h>
 

@@ -1,11 +1,11 @@
-#include "engine/net/WebClient.h"
+#include "engine/backend/curl/CurlWebTransport.h"
 
 #include <chrono>
 #include <cstddef>
 #include <vector>
 
+#include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
-#include "engine/net/MultiHandle.h"
 
 namespace engine {
 

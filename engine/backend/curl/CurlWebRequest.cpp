@@ -1,12 +1,12 @@
-#include "engine/net/WebRequest.h"
+#include "engine/backend/curl/CurlWebRequest.h"
 
 #include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
 
+#include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
-#include "engine/net/MultiHandle.h"
 #include "engine/net/WebTimeouts.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/net/WebRequest.h"
+#include "engine/backend/curl/CurlWebRequest.h"
 #include "engine/net/WebTimeouts.h"
 
 namespace engine {

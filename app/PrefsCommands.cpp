@@ -58,9 +58,8 @@ void Prefs(Driver& driver, const Driver::Args& args) {
 
 void PrefsCommands::Register(Driver& driver) {
     driver.AddCommand("prefs", "prefs get KEY | set KEY TEXT | set-int KEY N",
-                      "read or write the preferences store", [&driver](const Driver::Args& args) {
-                          Prefs(driver, args);
-                      });
+                      "read or write the preferences store",
+                      [&driver](const Driver::Args& args) { Prefs(driver, args); });
 }
 
 }  // namespace callsim

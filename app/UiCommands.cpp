@@ -296,7 +296,8 @@ void Where(Driver& driver, const Driver::Args& args) {
     const SceneObject& target = FindControl(runtime, args[0]);
     const Vec2 at = AimAt(runtime, target);
     const Vec2 screen = ScreenSize(runtime);
-    driver.Reply(target.GetPath() + " at " + Point(at) + " of " + Number(screen.x) + " x " + Number(screen.y));
+    driver.Reply(target.GetPath() + " at " + Point(at) + " of " + Number(screen.x) + " x " +
+                 Number(screen.y));
 }
 
 void Drag(Driver& driver, const Driver::Args& args) {

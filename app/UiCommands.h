@@ -19,8 +19,8 @@ class Driver;
 
 class UiCommands {
   public:
-    // Adds tap, drag and where, and the dump details: for each active object that draws something whether it is
-    // visible and takes hits, a text label's text, an image's sprite and fill, a media component's clip
+    // Adds tap, drag and where, and the dump details: for each active object that draws something whether it
+    // is visible and takes hits, a text label's text, an image's sprite and fill, a media component's clip
     // and whether it plays, and the clips an audio source played once since the last dump (among the
     // newest few thousand media calls: the headless media record is kept that short for long runs).
     static void Register(Driver& driver);

@@ -310,9 +310,9 @@ bool WindowLoop::RunFrame() {
     using Clock = std::chrono::steady_clock;
     const auto now = Clock::now();
     // The first frame advances by one display period; later ones by the time since the one before.
-    const double delta = s.frameCount == 0 ? 1.0 / std::max(s.refreshRate, 1)
-                                           : std::min(std::chrono::duration<double>(now - s.lastFrame).count(),
-                                                      kLongestFrame);
+    const double delta =
+        s.frameCount == 0 ? 1.0 / std::max(s.refreshRate, 1)
+                          : std::min(std::chrono::duration<double>(now - s.lastFrame).count(), kLongestFrame);
     s.lastFrame = now;
     ++s.frameCount;
     if (runtime_.GetClock().IsManual())

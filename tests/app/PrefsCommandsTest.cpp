@@ -3,35 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/Driver.h"
 #include "engine/storage/PreferencesStore.h"
-#include "support/TestWorld.h"
+#include "support/DriverFixture.h"
 
 namespace {
 
-using callsim::Driver;
-
-class PrefsCommandsTest : public ::testing::Test {
+class PrefsCommandsTest : public DriverFixture {
   protected:
     PrefsCommandsTest() { callsim::PrefsCommands::Register(driver); }
-
-    std::string Run(const std::string& line) {
-        out.str("");
-        driver.Execute(line);
-        std::string printed = out.str();
-        if (!printed.empty() && printed.back() == '\n')
-            printed.pop_back();
-        return printed;
-    }
-
-    TestWorld world;
-    std::ostringstream out;
-    Driver driver{world.rt, out};
 };
 
 TEST_F(PrefsCommandsTest, ReadsAndWritesTheRuntimesStore) {
@@ -49,7 +32,7 @@ TEST_F(PrefsCommandsTest, ReadsAndWritesTheRuntimesStore) {
     };
     for (const auto& [line, expected] : cases) {
         SCOPED_TRACE(line);
-        EXPECT_THAT(Run(line), ::testing::StartsWith(expected));
+        EXPECT_THAT(Run(line + "\n"), ::testing::ElementsAre(::testing::StartsWith(expected)));
     }
     // What the commands wrote is in the store itself, with its type.
     EXPECT_EQ(world.rt.Preferences().GetString("Name", "absent"), "");

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "app/Driver.h"
-#include "app/NearestHandler.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -25,9 +24,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ListView.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiGeometry.h"
 #include "framework/VyrPoolingGameManager.h"
 #include "framework/VyrWindow.h"
 #include "sdk/AdNetwork.h"
+#include "sdk/AdPointerRouter.h"
 
 namespace callsim {
 
@@ -62,8 +63,10 @@ struct Target {
     Vec2 at;
 };
 
+// Reachable only where a finger would reach it: nothing of an advertisement over it, and the hit test finding
+// this very handler at its centre.
 template <class Handler>
-void CollectReachable(Vec2 screen, const engine::EventSystem& events, SceneObject& object,
+void CollectReachable(engine::Runtime& runtime, Vec2 screen, SceneObject& object,
                       std::vector<Target>& found) {
     if (!object.IsActiveInHierarchy())
         return;
@@ -73,32 +76,30 @@ void CollectReachable(Vec2 screen, const engine::EventSystem& events, SceneObjec
         if (const auto* button = dynamic_cast<const engine::Button*>(c.get());
             button && !button->interactable)
             continue;
-        const auto* layout = object.GetComponent<engine::RectLayout>();
-        const engine::Canvas* canvas = OuterCanvas(object);
-        if (!layout || !canvas)
+        const engine::Canvas* canvas = engine::UiGeometry::OuterCanvas(object);
+        if (!object.GetComponent<engine::RectLayout>() || !canvas)
             continue;
-        const Vec2 at = layout->GetRect().Center() * canvas->ScaleFactor();
+        const Vec2 at = canvas->CanvasToScreen(engine::UiGeometry::Place(object).Center());
         if (at.x < 0 || at.y < 0 || at.x >= screen.x || at.y >= screen.y)
             continue;
-        // Reachable only when the hit test finds this very handler: nothing else lies on top of it.
-        const engine::Graphic* hit = events.Raycast(at);
-        if (hit && NearestHandler<Handler>(hit->GetSceneObject()) == c.get())
+        if (sdk::AdPointerRouter::For(runtime).TakerAt(at).empty() &&
+            engine::UiGeometry::Reaches<Handler>(runtime, object, at))
             found.push_back({object.GetPath(), at});
         break;
     }
     const engine::Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i)
-        CollectReachable<Handler>(screen, events, t.GetChild(i)->GetSceneObject(), found);
+        CollectReachable<Handler>(runtime, screen, t.GetChild(i)->GetSceneObject(), found);
 }
 
 template <class Handler>
-std::vector<Target> Reachable(engine::Runtime& runtime, const engine::EventSystem& events) {
+std::vector<Target> Reachable(engine::Runtime& runtime) {
     const engine::Device& device = runtime.GetDevice();
     const Vec2 screen{static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
     std::vector<Target> found;
     const auto roots = runtime.Roots();
     for (SceneObject* root : roots)
-        CollectReachable<Handler>(screen, events, *root, found);
+        CollectReachable<Handler>(runtime, screen, *root, found);
     return found;
 }
 
@@ -177,17 +178,13 @@ Monkey::Sample Monkey::Measure() const {
     for (const SceneObject* root : runtime.Roots())
         CountTree(*root, sample);
     if (const auto& pool = VyrPoolingGameManager::Instance) {
-        for (const auto& [key, waiting] : pool->CategoryList)
-            sample.pooled += static_cast<std::int64_t>(waiting.size());
-        sample.poolIds = static_cast<std::int64_t>(pool->hashSet.size());
+        const VyrPoolingGameManager::Stats stats = pool->GetStats();
+        sample.pooled = stats.waiting;
+        sample.poolIds = stats.ids;
     }
-    for (const auto& window : VyrWindow::windows) {
-        if (!window)
-            continue;
-        sample.history += static_cast<std::int64_t>(window->_history.size());
-        sample.historyBytes += static_cast<std::int64_t>(
-            (window->_history.capacity() + window->_subViews.capacity()) * sizeof(engine::Ref<VyrView>));
-    }
+    const VyrWindow::HistoryStats history = VyrWindow::GetHistoryStats();
+    sample.history = history.entries;
+    sample.historyBytes = history.bytes;
     sample.routines = static_cast<std::int64_t>(runtime.Routines().Count());
     if (const auto* recorder = engine::MediaSystem::Of(runtime).Recorder()) {
         sample.mediaEvents = static_cast<std::int64_t>(recorder->Events().size());
@@ -224,14 +221,14 @@ bool Monkey::Tap(Report& report) {
     engine::EventSystem* events = Events(runtime);
     if (!events)
         return false;
-    const std::vector<Target> targets = Reachable<engine::ClickHandler>(runtime, *events);
+    const std::vector<Target> targets = Reachable<engine::ClickHandler>(runtime);
     if (targets.empty())
         return false;
     const Target& target = targets[Below(targets.size())];
-    const engine::Ref<engine::EventSystem> alive(*events);
-    events->PointerDown(target.at);
-    if (alive)
-        alive->PointerUp(target.at);
+    // The one input path the window's pointer and the driver take.
+    sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
+    router.PointerDown(target.at);
+    router.PointerUp(target.at);
     ++report.actions["tap"];
     ++report.tapped[target.path];
     return true;
@@ -242,17 +239,16 @@ bool Monkey::Drag(Report& report) {
     engine::EventSystem* events = Events(runtime);
     if (!events)
         return false;
-    const std::vector<Target> targets = Reachable<engine::DragHandler>(runtime, *events);
+    const std::vector<Target> targets = Reachable<engine::DragHandler>(runtime);
     if (targets.empty())
         return false;
     const Target& target = targets[Below(targets.size())];
     const Vec2 by{static_cast<float>(Below(1201)) - 600, static_cast<float>(Below(1201)) - 600};
-    const engine::Ref<engine::EventSystem> alive(*events);
-    events->PointerDown(target.at);
-    for (int step = 1; step <= kDragSteps && alive; ++step)
-        alive->PointerMove(target.at + by * (static_cast<float>(step) / kDragSteps));
-    if (alive)
-        alive->PointerUp(target.at + by);
+    sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
+    router.PointerDown(target.at);
+    for (int step = 1; step <= kDragSteps; ++step)
+        router.PointerMove(target.at + by * (static_cast<float>(step) / kDragSteps));
+    router.PointerUp(target.at + by);
     ++report.actions["drag"];
     return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AdCommands.h"
+#include "app/Backends.h"
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
@@ -280,6 +281,7 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
         fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
         if (dataDir.empty())
             err << "callsim: no home folder; the preferences store is kept in memory only\n";
+        Backends::Install(options.headless ? BackendMode::Headless : BackendMode::Windowed);
         if (!options.headless) {
             if (options.script)
                 err << "callsim: driver commands run only with --headless; the window ignores --script\n";

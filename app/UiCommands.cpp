@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "app/Driver.h"
-#include "app/NearestHandler.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -30,6 +29,8 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/TextLabel.h"
+#include "engine/ui/UiGeometry.h"
+#include "sdk/AdPointerRouter.h"
 
 namespace callsim {
 
@@ -47,14 +48,6 @@ constexpr int kDragSteps = 5;
 constexpr double kMaxPixels = 1e6;
 // The media calls kept for the dump's "played once": far more than a dump's worth.
 constexpr std::size_t kMediaEventLimit = 1024;
-
-bool IsWithin(const SceneObject& object, const SceneObject& ancestor) {
-    for (const SceneObject* at = &object; at; at = Parent(*at)) {
-        if (at == &ancestor)
-            return true;
-    }
-    return false;
-}
 
 std::string Number(float value) {
     std::ostringstream text;
@@ -131,7 +124,7 @@ bool EndsWith(const SceneObject& object, const std::vector<std::string>& names) 
     for (auto name = names.rbegin(); name != names.rend(); ++name) {
         if (!at || at->GetName() != *name)
             return false;
-        at = Parent(*at);
+        at = engine::UiGeometry::Parent(*at);
     }
     return true;
 }
@@ -170,25 +163,7 @@ SceneObject& FindControl(const engine::Runtime& runtime, const std::string& path
     throw ArgumentError(message);
 }
 
-std::optional<Rect> Intersect(const Rect& a, const Rect& b) {
-    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-    if (x1 <= x0 || y1 <= y0)
-        return std::nullopt;
-    return Rect{x0, y0, x1 - x0, y1 - y0};
-}
-
-// What the masks over the object (its own among them) let through of `area`, as the event system clips.
-std::optional<Rect> Unmasked(const SceneObject& object, Rect area) {
-    std::optional<Rect> left = area;
-    for (const SceneObject* at = &object; at && left; at = Parent(*at)) {
-        if (!at->GetComponent<engine::RectMask>())
-            continue;
-        if (const auto* layout = at->GetComponent<engine::RectLayout>())
-            left = Intersect(*left, layout->GetRect());
-    }
-    return left;
-}
+using engine::UiGeometry;
 
 Vec2 ScreenSize(engine::Runtime& runtime) {
     const engine::Device& device = runtime.GetDevice();
@@ -199,13 +174,12 @@ bool OnScreen(Vec2 p, Vec2 screen) {
     return p.x >= 0 && p.y >= 0 && p.x < screen.x && p.y < screen.y;
 }
 
-// The centre of the object's rect in screen pixels, as the event system expects them.
+// The centre of the object's placed rect in screen pixels, as the event system expects them.
 std::optional<Vec2> ScreenCentre(const SceneObject& object) {
-    const auto* layout = object.GetComponent<engine::RectLayout>();
-    const engine::Canvas* canvas = OuterCanvas(object);
-    if (!layout || !canvas)
+    const engine::Canvas* canvas = UiGeometry::OuterCanvas(object);
+    if (!object.GetComponent<engine::RectLayout>() || !canvas)
         return std::nullopt;
-    return layout->GetRect().Center() * canvas->ScaleFactor();
+    return canvas->CanvasToScreen(UiGeometry::Place(object).Center());
 }
 
 Vec2 AimAt(engine::Runtime& runtime, const SceneObject& target) {
@@ -223,7 +197,7 @@ Vec2 AimAt(engine::Runtime& runtime, const SceneObject& target) {
     return *centre;
 }
 
-engine::EventSystem& Events(const engine::Runtime& runtime) {
+const engine::EventSystem& Events(const engine::Runtime& runtime) {
     engine::EventSystem* events = runtime.FindFirst<engine::EventSystem>();
     if (!events) {
         throw engine::NullReferenceError(
@@ -236,25 +210,29 @@ engine::EventSystem& Events(const engine::Runtime& runtime) {
 }
 
 // Where a press at `screen` goes. It reaches the target when the widget hit hands it to the target's own
-// handler, or, for a target without one, when the widget hit is the target or inside it.
+// handler, or, for a target without one, when the widget hit is the target or inside it; what lies over the
+// app (an advertisement) takes it first.
 struct Reach {
     bool reached = false;
     // What was hit, for the message: a path, or empty for nothing.
     std::string hit;
+    // What of an advertisement took the press instead ("the banner"), or empty.
+    std::string taker;
 };
 
 template <class Handler>
-Reach Probe(const engine::EventSystem& events, const SceneObject& target, Vec2 screen) {
-    const engine::Graphic* hit = events.Raycast(screen);
-    if (!hit)
-        return {};
-    const SceneObject& hitObject = hit->GetSceneObject();
-    const engine::Component* wanted = NearestHandler<Handler>(target);
-    const bool reached = wanted ? NearestHandler<Handler>(hitObject) == wanted : IsWithin(hitObject, target);
-    return {reached, hitObject.GetPath()};
+Reach Probe(engine::Runtime& runtime, const SceneObject& target, Vec2 screen) {
+    if (std::string taker = sdk::AdPointerRouter::For(runtime).TakerAt(screen); !taker.empty())
+        return {false, {}, std::move(taker)};
+    const engine::Graphic* hit = nullptr;
+    const bool reached = UiGeometry::Reaches<Handler>(runtime, target, screen, &hit);
+    return {reached, hit ? hit->GetSceneObject().GetPath() : std::string(), {}};
 }
 
 std::string Missed(const std::string& target, const char* gesture, Vec2 at, const Reach& reach) {
+    if (!reach.taker.empty())
+        return target + " was not reached: the " + gesture + " at " + Point(at) + " was taken by " +
+               reach.taker;
     if (reach.hit.empty())
         return target + " was not reached: nothing takes hits at " + Point(at);
     return target + " was not reached: the " + gesture + " at " + Point(at) + " hit " + reach.hit;
@@ -275,15 +253,15 @@ void Tap(Driver& driver, const Driver::Args& args) {
     Driver::ExpectArgs(args, 1);
     engine::Runtime& runtime = driver.GetRuntime();
     const SceneObject& target = FindControl(runtime, args[0]);
-    engine::EventSystem& events = Events(runtime);
+    Events(runtime);
     const Vec2 at = AimAt(runtime, target);
     // Judged before the press: the click may destroy the target or what covers it.
     const std::string path = target.GetPath();
-    const Reach reach = Probe<engine::ClickHandler>(events, target, at);
-    const engine::Ref<engine::EventSystem> alive(events);
-    events.PointerDown(at);
-    if (alive)
-        alive->PointerUp(at);
+    const Reach reach = Probe<engine::ClickHandler>(runtime, target, at);
+    // The window's one input path: an advertisement over the app takes the press as it would a finger's.
+    sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
+    router.PointerDown(at);
+    router.PointerUp(at);
     if (!reach.reached)
         throw std::runtime_error(Missed(path, "tap", at, reach));
     driver.Reply("tapped " + path + " at " + Point(at));
@@ -305,20 +283,20 @@ void Drag(Driver& driver, const Driver::Args& args) {
     const Vec2 by{static_cast<float>(ParsePixels(args[1])), static_cast<float>(ParsePixels(args[2]))};
     engine::Runtime& runtime = driver.GetRuntime();
     const SceneObject& target = FindControl(runtime, args[0]);
-    engine::EventSystem& events = Events(runtime);
+    Events(runtime);
     const Vec2 from = AimAt(runtime, target);
     const std::string path = target.GetPath();
-    const Reach reach = Probe<engine::DragHandler>(events, target, from);
-    // Handlers run at every step and may take the event system away with the scene.
-    const engine::Ref<engine::EventSystem> alive(events);
-    events.PointerDown(from);
+    const Reach reach = Probe<engine::DragHandler>(runtime, target, from);
+    sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
+    router.PointerDown(from);
     bool dragged = false;
-    for (int step = 1; step <= kDragSteps && alive; ++step) {
-        alive->PointerMove(from + by * (static_cast<float>(step) / kDragSteps));
-        dragged = dragged || (alive && alive->IsDragging());
+    for (int step = 1; step <= kDragSteps; ++step) {
+        router.PointerMove(from + by * (static_cast<float>(step) / kDragSteps));
+        // Handlers run at every step and may take the event system away with the scene.
+        const engine::EventSystem* events = runtime.FindFirst<engine::EventSystem>();
+        dragged = dragged || (events && events->IsDragging());
     }
-    if (alive)
-        alive->PointerUp(from + by);
+    router.PointerUp(from + by);
     if (!reach.reached)
         throw std::runtime_error(Missed(path, "press", from, reach));
     driver.Reply("dragged " + path + " by " + Point(by) + " from " + Point(from) +
@@ -335,17 +313,17 @@ std::string Hidden(const engine::Graphic& graphic, const engine::Canvas* canvas)
         return "canvas disabled";
     if (graphic.color.a == 0)
         return "clear";
-    Rect drawn = graphic.GetRect();
+    engine::UiPlacement drawn = UiGeometry::Place(graphic.GetSceneObject());
     if (const auto* label = dynamic_cast<const engine::TextLabel*>(&graphic); label && label->text.empty())
         return "no text";
     if (const auto* image = dynamic_cast<const engine::Image*>(&graphic))
-        drawn = image->GetFilledRect();
-    if (drawn.width <= 0 || drawn.height <= 0)
+        drawn.rect = image->FilledPart(drawn.rect);
+    if (drawn.rect.width <= 0 || drawn.rect.height <= 0)
         return "empty";
-    const auto onScreen = Intersect(drawn, canvas->GetCanvasRect());
+    const auto onScreen = UiGeometry::Intersect(drawn.Bounds(), canvas->GetCanvasRect());
     if (!onScreen)
         return "off screen";
-    if (!Unmasked(graphic.GetSceneObject(), *onScreen))
+    if (!UiGeometry::Unmasked(graphic.GetSceneObject(), *onScreen))
         return "masked";
     return "";
 }
@@ -353,8 +331,9 @@ std::string Hidden(const engine::Graphic& graphic, const engine::Canvas* canvas)
 bool TakesHits(const engine::Graphic& graphic, const engine::Canvas* canvas) {
     if (!graphic.raycastTarget || !graphic.IsActiveAndEnabled() || !canvas || !canvas->IsActiveAndEnabled())
         return false;
-    const auto onScreen = Intersect(graphic.GetRect(), canvas->GetCanvasRect());
-    return onScreen && Unmasked(graphic.GetSceneObject(), *onScreen);
+    const auto onScreen =
+        UiGeometry::Intersect(UiGeometry::Place(graphic.GetSceneObject()).Bounds(), canvas->GetCanvasRect());
+    return onScreen && UiGeometry::Unmasked(graphic.GetSceneObject(), *onScreen);
 }
 
 class UiDumpDetail final : public Driver::DumpDetail {
@@ -389,7 +368,7 @@ class UiDumpDetail final : public Driver::DumpDetail {
         const auto graphics = object.GetComponents<engine::Graphic>();
         if (!object.IsActiveInHierarchy() || graphics.empty())
             return;
-        const engine::Canvas* canvas = OuterCanvas(object);
+        const engine::Canvas* canvas = UiGeometry::OuterCanvas(object);
         // Visible when any of its widgets draws; otherwise the first one says why not.
         bool visible = false;
         std::string hidden;
@@ -431,7 +410,7 @@ class UiDumpDetail final : public Driver::DumpDetail {
     }
 
   private:
-    // When a tap at the centre would miss the object, what it would hit instead.
+    // When a tap at the centre would miss the object, what covers it there.
     void AddTapProblem(const SceneObject& object, std::vector<std::string>& flags) const {
         const engine::EventSystem* events = runtime_.FindFirst<engine::EventSystem>();
         const auto centre = ScreenCentre(object);
@@ -441,9 +420,11 @@ class UiDumpDetail final : public Driver::DumpDetail {
             flags.emplace_back("centre off screen");
             return;
         }
-        const Reach reach = Probe<engine::ClickHandler>(*events, object, *centre);
-        if (!reach.reached)
-            flags.push_back("tap hits " + (reach.hit.empty() ? std::string("nothing") : reach.hit));
+        const Reach reach = Probe<engine::ClickHandler>(runtime_, object, *centre);
+        if (!reach.taker.empty())
+            flags.push_back("covered by " + reach.taker);
+        else if (!reach.reached)
+            flags.push_back(reach.hit.empty() ? std::string("tap hits nothing") : "covered by " + reach.hit);
     }
 
     void AddAudio(const engine::AudioSource& source, std::vector<std::string>& details) const {

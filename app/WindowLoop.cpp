@@ -20,6 +20,8 @@ namespace callsim {
 namespace {
 // A frame that took longer than this (a stall, a debugger) advances time by this much only.
 constexpr double kLongestFrame = 0.1;
+constexpr int kMinWidth = 360;
+constexpr int kMinHeight = 480;
 
 bool HasValue(const char* variable) {
     const char* value = std::getenv(variable);
@@ -32,8 +34,9 @@ struct WindowLoop::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<engine::SdlRenderer> drawer;
-    // Pointer input goes through it: to an advertisement on screen, else to the event system.
-    std::unique_ptr<sdk::AdPointerRouter> pointer;
+    // Pointer input goes through the runtime's router, as the driver's does: to an advertisement on screen,
+    // else to the event system.
+    sdk::AdPointerRouter* pointer = nullptr;
     bool videoStarted = false;
     // Start-up time is measured up to the first picture on screen, which one log line marks.
     bool drawnOnce = false;
@@ -212,7 +215,7 @@ WindowLoop::WindowLoop(engine::Runtime& runtime) : WindowLoop(runtime, Options{}
 WindowLoop::WindowLoop(engine::Runtime& runtime, Options options)
     : runtime_(runtime), options_(std::move(options)), state_(std::make_shared<State>()) {
     state_->runtime = &runtime_;
-    state_->pointer = std::make_unique<sdk::AdPointerRouter>(runtime_);
+    state_->pointer = &sdk::AdPointerRouter::For(runtime_);
 }
 
 WindowLoop::~WindowLoop() {
@@ -253,6 +256,8 @@ bool WindowLoop::Open(std::ostream& err) {
         err << NoDisplayMessage() << '\n';
         return false;
     }
+    // The smallest window the layout is made to stay usable in.
+    SDL_SetWindowMinimumSize(s.window, kMinWidth, kMinHeight);
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer)
         s.renderer = SDL_CreateRenderer(s.window, -1, 0);

@@ -20,9 +20,8 @@
 #include <vector>
 
 #include "bench/CpuTime.h"
-#include "engine/backend/curl/CurlWebRequest.h"
-#include "engine/backend/curl/CurlWebTransport.h"
 #include "engine/media/AudioClip.h"
+#include "engine/net/WebClient.h"
 #include "engine/runtime/Runtime.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/SlowLookup.h"
@@ -250,5 +249,3 @@ BENCHMARK(BM_LargeTextWithoutLength)->Iterations(2)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_LargeAudioClip)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

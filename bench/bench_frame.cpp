@@ -23,5 +23,3 @@ void BM_EmptyFrame(benchmark::State& state) {
 BENCHMARK(BM_EmptyFrame)->Arg(1000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -117,5 +117,3 @@ void BM_IdleChat(benchmark::State& state) {
 BENCHMARK(BM_IdleChat)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -80,5 +80,3 @@ void BM_ListViewAppend(benchmark::State& state) {
 BENCHMARK(BM_ListViewAppend)->Arg(10)->Arg(100000);
 
 }  // namespace
-
-BENCHMARK_MAIN();

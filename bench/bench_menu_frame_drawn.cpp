@@ -47,5 +47,3 @@ void BM_MenuFrameDrawn(benchmark::State& state) {
 BENCHMARK(BM_MenuFrameDrawn)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -21,5 +21,3 @@ void BM_MenuFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_MenuFrameHeadless)->Iterations(20000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -146,5 +146,3 @@ void BM_PeakMemory(benchmark::State& state) {
 BENCHMARK(BM_PeakMemory)->Arg(kWindow)->Arg(kHeadless)->Iterations(2)->Unit(benchmark::kSecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -265,5 +265,3 @@ void BM_SwitchScreenOffAndOn(benchmark::State& state) {
 BENCHMARK(BM_SwitchScreenOffAndOn);
 
 }  // namespace
-
-BENCHMARK_MAIN();

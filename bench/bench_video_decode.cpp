@@ -19,8 +19,8 @@
 #include "bench/BenchPaths.h"
 #include "bench/ChildRun.h"
 #include "bench/CpuTime.h"
-#include "engine/backend/sdl/PictureConverter.h"
-#include "engine/backend/sdl/VideoDecoder.h"
+#include "engine/backend/ffmpeg/PictureConverter.h"
+#include "engine/media/VideoDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -67,16 +67,16 @@ ClipInfo Probe(const fs::path& file) {
 // Takes `passes` passes of pictures from a looping decoder, each as the main thread would when it is due;
 // the CPU seconds of the whole process over it, or a negative number when the decoder stalled.
 double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
-    engine::VideoDecoder decoder(file, true);
+    const auto decoder = engine::VideoDecoder::Open(file, true);
     const int wanted = info.frames * passes;
     int taken = 0;
     std::uint64_t serial = 0;
     double time = 0;
     const double start = bench::ProcessCpuSeconds();
     while (taken < wanted) {
-        if (!decoder.WaitForPicture(std::chrono::seconds(5)))
+        if (!decoder->WaitForPicture(std::chrono::seconds(5)))
             return -1;
-        const engine::VideoFrame* picture = decoder.FrameAt(time);
+        const engine::VideoFrame* picture = decoder->FrameAt(time);
         if (picture && picture->serial != serial) {
             serial = picture->serial;
             ++taken;
@@ -197,5 +197,3 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
 BENCHMARK(BM_DecodeAgainstFfmpeg)->DenseRange(0, 3)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

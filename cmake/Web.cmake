@@ -53,8 +53,11 @@ function(callsim_web_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} callsim_web_deps)
 endfunction()
 
-# engine/net's libcurl transfers are made by the browser's fetch (engine/backend/web) instead.
-callsim_web_library(callsim_engine DIRS engine EXCLUDE "/engine/net/(WebRequest|WebClient|MultiHandle)\\.cpp$")
+# The backends as on the desktop (SDL, FFmpeg), but the browser's (engine/backend/web) in place of libcurl's:
+# web requests are the browser's fetch.
+callsim_web_library(callsim_engine DIRS engine EXCLUDE "/engine/backend/(curl|ffmpeg|web)/")
+callsim_web_library(callsim_backend_ffmpeg DIRS engine/backend/ffmpeg DEPS callsim_engine)
+callsim_web_library(callsim_backend_web DIRS engine/backend/web DEPS callsim_engine)
 callsim_web_library(callsim_sdk DIRS sdk DEPS callsim_engine)
 callsim_web_library(callsim_framework DIRS framework DEPS callsim_engine)
 callsim_web_library(callsim_util DIRS util DEPS callsim_framework)
@@ -62,7 +65,8 @@ callsim_web_library(callsim_tsdk DIRS tsdk DEPS callsim_sdk callsim_util)
 callsim_web_library(callsim_playerdata DIRS playerdata DEPS callsim_framework callsim_util)
 callsim_web_library(callsim_screens DIRS screens DEPS callsim_framework callsim_tsdk callsim_util)
 callsim_web_library(callsim_app DIRS app EXCLUDE "/app/main\\.cpp$"
-  DEPS callsim_screens callsim_playerdata)
+  DEPS callsim_screens callsim_playerdata callsim_backend_ffmpeg callsim_backend_web)
+target_compile_definitions(callsim_app PRIVATE CALLSIM_VERSION="${PROJECT_VERSION}")
 
 add_executable(callsim ${CMAKE_SOURCE_DIR}/app/main.cpp)
 target_link_libraries(callsim PRIVATE callsim_app)

@@ -147,3 +147,11 @@ void VyrPoolingGameManager::OnDestroyStep() {
     if (Instance.Get() == this)
         Instance.Reset();
 }
+
+VyrPoolingGameManager::Stats VyrPoolingGameManager::GetStats() const {
+    Stats stats;
+    for (const auto& [key, waiting] : CategoryList)
+        stats.waiting += static_cast<std::int64_t>(waiting.size());
+    stats.ids = static_cast<std::int64_t>(hashSet.size());
+    return stats;
+}

@@ -9,6 +9,7 @@
 //   VyrPoolingGameManager::Instance->DestroyObject(o, 2.0f);   // in 2 s of scaled time
 // One pool per scene: a second one destroys its own scene object in its creation step. Main thread only.
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,13 @@ class VyrPoolingGameManager : public VyrMono {
     // Identity numbers of the instances waiting in a list: guards against releasing one twice. (Identity
     // numbers are never reused, so this needs no cleaning when a waiting instance is destroyed.)
     std::unordered_set<int> hashSet;
+
+    // What the pool holds, for watchers (the monkey): instances waiting, and identity numbers kept.
+    struct Stats {
+        std::int64_t waiting = 0;
+        std::int64_t ids = 0;
+    };
+    Stats GetStats() const;
 
     // An instance of `tpl`, active under `parent` (may be null) at local position zero with no local
     // rotation: a waiting one, or a new one. NullReferenceError for an empty template, before anything is

@@ -30,3 +30,15 @@ void VyrWindow::OnDestroyStep() {
         windows.erase(it);
     VyrView::OnDestroyStep();
 }
+
+VyrWindow::HistoryStats VyrWindow::GetHistoryStats() {
+    HistoryStats stats;
+    for (const auto& window : windows) {
+        if (!window)
+            continue;
+        stats.entries += static_cast<std::int64_t>(window->_history.size());
+        stats.bytes += static_cast<std::int64_t>(
+            (window->_history.capacity() + window->_subViews.capacity()) * sizeof(engine::Ref<VyrView>));
+    }
+    return stats;
+}

@@ -7,6 +7,7 @@
 //   top->ShowSubView<JOVHomeView>();
 // Main thread only.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -21,6 +22,14 @@ class VyrWindow : public VyrView {
     void Init() override {}
     // The window with the highest level, the first created among equals; empty when there is none.
     static engine::Ref<VyrWindow> FindTopWindow();
+
+    // The view histories of every live window, for watchers (the monkey): entries, and the bytes their
+    // lists hold.
+    struct HistoryStats {
+        std::int64_t entries = 0;
+        std::int64_t bytes = 0;
+    };
+    static HistoryStats GetHistoryStats();
 
     void Reflect(engine::FieldVisitor& v) override;
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Backends.h"
 #include "tests/support/FixedWorld.h"
 
 std::filesystem::path FuzzWorld::SourceDir() {
@@ -13,6 +14,8 @@ std::filesystem::path FuzzWorld::SourceDir() {
 
 FuzzWorld::FuzzWorld()
     : rt({.resourcesDir = SourceDir() / "Resources", .dataDir = {}, .frameTime = 1.0 / 60.0}) {
+    // The backends a headless player runs with; nothing has been loaded yet.
+    callsim::Backends::Install(callsim::BackendMode::Headless);
     MakeFixedWorld(rt);
 }
 

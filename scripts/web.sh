@@ -162,6 +162,6 @@ case $mode in
       cp scripts/web/package.json scripts/web/package-lock.json "$node_dir/"
       (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts -q) && touch "$node_dir/.done"
     fi
-    NODE_PATH=$node_dir/node_modules node scripts/web/test.mjs "$site" "$root/docs/screenshots/web"
+    CALLSIM_WEB_NODE=$node_dir node scripts/web/test.mjs "$site" "$root/docs/screenshots/web"
     ;;
 esac

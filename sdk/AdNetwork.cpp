@@ -95,11 +95,13 @@ void AdNetwork::LoadBanner(BannerSize, BannerEdge edge) {
 void AdNetwork::DisplayBanner() {
     RecordCall("DisplayBanner");
     bannerVisible_ = true;
+    UpdateSafeArea();
 }
 
 void AdNetwork::HideBanner() {
     RecordCall("HideBanner");
     bannerVisible_ = false;
+    UpdateSafeArea();
 }
 
 void AdNetwork::LoadInterstitial() {
@@ -215,8 +217,23 @@ engine::AdOverlay AdNetwork::Overlay() const {
 void AdNetwork::Poll() {
     const double now = Now();
     FinishLoads(now);
+    // Every frame, as the screen may have changed its size since.
+    UpdateSafeArea();
     if (showing_ && !viewerShow_ && now >= closeAt_)
         FinishShow(settings_.watchToEnd);
+}
+
+void AdNetwork::UpdateSafeArea() {
+    // A banner on screen reserves its strip: the app lays out in the rest, as it would beside a real one.
+    engine::Device& device = runtime_.GetDevice();
+    const engine::AdOverlay overlay = Overlay();
+    const int strip = overlay.banner
+                          ? static_cast<int>(engine::AdOverlay::BannerStrip(
+                                                 *overlay.banner, device.screenWidth, device.screenHeight)
+                                                 .height)
+                          : 0;
+    device.insetTop = overlay.banner == engine::AdOverlay::Edge::Top ? strip : 0;
+    device.insetBottom = overlay.banner == engine::AdOverlay::Edge::Bottom ? strip : 0;
 }
 
 void AdNetwork::RecordCall(const std::string& call) {
@@ -245,6 +262,7 @@ void AdNetwork::FinishLoads(double now) {
     if (due(banner_)) {
         if (settings_.fillBanner) {
             banner_.state = AdState::Ready;
+            UpdateSafeArea();
             Deliver([this] { onBannerAdLoaded.Raise(); });
         } else {
             banner_.state = AdState::None;

@@ -18,6 +18,8 @@
 // - an interstitial is used up by its show; a new one has to be asked for;
 // - "ready" and "available" mean that a show can happen now: both answer false while one is showing or
 //   while showFailures is set (a show asked for anyway still fails, with its show-failed event).
+// - a loaded, displayed banner reserves its strip: the device's safe-area inset at its edge is the strip's
+//   height (canvases lay out in the rest), and goes back to 0 when the banner hides.
 // The app key given to Init is kept for inspection only and is never written anywhere.
 // Main thread only. Time is the runtime's unscaled time, read when the network polls: in step 1 of every
 // frame once the poll is installed, which the first run of the main-thread queue after the network was made
@@ -136,6 +138,7 @@ class AdNetwork {
     };
 
     void Poll();
+    void UpdateSafeArea();
     void RecordCall(const std::string& call);
     double Now() const;
     void Deliver(std::function<void()> raise);

@@ -15,6 +15,19 @@ engine::EventSystem* AppEvents(engine::Runtime& runtime) {
 
 }  // namespace
 
+AdPointerRouter& AdPointerRouter::For(engine::Runtime& runtime) {
+    return runtime.GetService<AdPointerRouter>();
+}
+
+std::string AdPointerRouter::TakerAt(engine::Vec2 point) const {
+    const engine::AdOverlay overlay = Network().Overlay();
+    if (overlay.fullScreen == engine::AdOverlay::FullScreen::Interstitial)
+        return "the full-screen interstitial";
+    if (overlay.fullScreen == engine::AdOverlay::FullScreen::RewardedVideo)
+        return "the full-screen rewarded video";
+    return OnBanner(overlay, point) ? "the banner" : "";
+}
+
 AdNetwork& AdPointerRouter::Network() const {
     return AdNetwork::For(runtime_);
 }

@@ -8,10 +8,15 @@
 // (a drag ends, no click follows), so it cannot finish on the app under the advertisement.
 // Positions are screen pixels from the bottom-left corner, on the runtime's device screen (what the renderer
 // draws the overlay on).
+// This is the app's one input path: the window's pointer, the driver's taps and drags and the monkey all go
+// through the runtime's router (For), so what takes a press in the window takes it headless too.
 // Usage:
-//   sdk::AdPointerRouter router(runtime);    // the window loop holds one
+//   sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
+//   if (const std::string taker = router.TakerAt(p); !taker.empty()) ...   // "the banner"
 //   router.PointerDown(p); router.PointerMove(q); router.PointerUp(q);
 // Main thread only; the runtime must outlive it.
+
+#include <string>
 
 #include "engine/core/Vec2.h"
 #include "engine/ui/PointerEventData.h"
@@ -28,6 +33,8 @@ class AdNetwork;
 class AdPointerRouter {
   public:
     explicit AdPointerRouter(engine::Runtime& runtime) : runtime_(runtime) {}
+    // The runtime's router, made on first use.
+    static AdPointerRouter& For(engine::Runtime& runtime);
 
     void PointerDown(engine::Vec2 screenPosition, engine::PointerButton button = engine::PointerButton::Left);
     void PointerMove(engine::Vec2 screenPosition);
@@ -38,6 +45,9 @@ class AdPointerRouter {
         PointerUp(screenPosition);
     }
 
+    // What of the advertisement takes a press at the point now ("the banner", "the full-screen
+    // interstitial", "the full-screen rewarded video"); empty when the press goes to the app.
+    std::string TakerAt(engine::Vec2 screenPosition) const;
     // Whether the gesture under way belongs to the advertisement (taken from the app).
     bool AdHoldsPointer() const { return owner_ == Owner::Advertisement; }
 

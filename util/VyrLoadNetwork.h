@@ -18,12 +18,12 @@
 #include <optional>
 #include <string>
 
-#include "engine/backend/curl/CurlWebTransport.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/net/AudioDownloadDecoder.h"
+#include "engine/net/WebClient.h"
 
 class VyrLoadNetwork : public engine::Component {
   public:

@@ -1,55 +1,38 @@
 #include "engine/ui/Font.h"
 
-#include <SDL2/SDL_ttf.h>
-
 #include <algorithm>
 
 #include "engine/core/Error.h"
 
 namespace engine {
 
+namespace {
+FontMetrics::Opener& InstalledOpener() {
+    static FontMetrics::Opener opener = nullptr;
+    return opener;
+}
+}  // namespace
+
 Font::Font(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
-    // SDL2_ttf counts its initialisations, so every font holds one and gives it back.
-    if (TTF_Init() != 0)
-        throw IoError(std::string("the font library did not start: ") + TTF_GetError());
-    try {
-        At(16);
-    } catch (...) {
-        TTF_Quit();
-        throw;
-    }
+    if (!InstalledOpener())
+        throw IoError("no font backend is installed: fonts cannot be opened");
+    metrics_ = InstalledOpener()(bytes_);
 }
 
-Font::~Font() {
-    for (auto& [size, font] : bySize_)
-        TTF_CloseFont(font);
-    TTF_Quit();
-}
+Font::~Font() = default;
 
-TTF_Font* Font::At(int size) {
-    size = std::max(size, 1);
-    if (auto it = bySize_.find(size); it != bySize_.end())
-        return it->second;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), static_cast<int>(bytes_.size()));
-    TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, size) : nullptr;
-    if (!font)
-        throw IoError(std::string("cannot open the font: ") + TTF_GetError());
-    bySize_.emplace(size, font);
-    return font;
+void Font::SetOpener(FontMetrics::Opener opener) {
+    InstalledOpener() = opener;
 }
 
 float Font::MeasureWidth(std::string_view text, int size) {
     if (text.empty())
         return 0;
-    int w = 0, h = 0;
-    const std::string copy(text);
-    if (TTF_SizeUTF8(At(size), copy.c_str(), &w, &h) != 0)
-        throw FormatError("cannot measure the text");
-    return static_cast<float>(w);
+    return metrics_->MeasureWidth(text, size);
 }
 
 float Font::LineHeight(int size) {
-    return static_cast<float>(TTF_FontLineSkip(At(size)));
+    return metrics_->LineHeight(size);
 }
 
 std::vector<std::string> Font::Wrap(std::string_view text, int size, float width) {

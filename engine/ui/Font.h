@@ -1,23 +1,22 @@
 #pragma once
-// A packaged TrueType font (".ttf"), measured through SDL2_ttf (no display needed). The file's bytes are
-// kept; one SDL font is opened per point size on first use. One font size unit is one canvas unit. Main
-// thread only.
+// A packaged TrueType font (".ttf"), measured by the font backend the player installed (SetOpener; see
+// FontMetrics), with no display needed. The file's bytes are kept for the backend. One font size unit is one
+// canvas unit. Main thread only.
 
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Asset.h"
-
-struct _TTF_Font;
+#include "engine/ui/FontMetrics.h"
 
 namespace engine {
 
 class Font : public Asset {
   public:
-    // IoError when the bytes are not a font SDL2_ttf can open.
+    // IoError when no font backend is installed or the bytes are not a font it can open.
     explicit Font(std::vector<std::uint8_t> bytes);
     ~Font() override;
 
@@ -29,11 +28,12 @@ class Font : public Asset {
     // own); '\n' always breaks. Empty text has no lines.
     std::vector<std::string> Wrap(std::string_view text, int size, float width);
 
-  private:
-    _TTF_Font* At(int size);
+    // The backend fonts made from now on are measured by; nullptr leaves none.
+    static void SetOpener(FontMetrics::Opener opener);
 
+  private:
     std::vector<std::uint8_t> bytes_;
-    std::map<int, _TTF_Font*> bySize_;
+    std::unique_ptr<FontMetrics> metrics_;
 };
 
 }  // namespace engine

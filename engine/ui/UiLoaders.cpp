@@ -1,10 +1,6 @@
 #include "engine/ui/UiLoaders.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-
 #include <algorithm>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -49,25 +45,16 @@ void ReadSpriteSettings(const std::filesystem::path& picture, Sprite& sprite) {
         {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()});
 }
 
+PictureDecoder& InstalledDecoder() {
+    static PictureDecoder decoder = nullptr;
+    return decoder;
+}
+
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
-    SDL_Surface* loaded = IMG_Load(file.string().c_str());
-    if (!loaded)
-        throw IoError("cannot read the picture " + file.filename().string() + ": " + IMG_GetError());
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba)
-        throw IoError("cannot convert the picture " + file.filename().string());
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < rgba->h; ++row) {
-        std::memcpy(
-            pixels.data() + static_cast<std::size_t>(row) * rgba->w * 4,
-            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(row) * rgba->pitch,
-            static_cast<std::size_t>(rgba->w) * 4);
-    }
-    SDL_UnlockSurface(rgba);
-    auto sprite = std::make_unique<Sprite>(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
+    if (!InstalledDecoder())
+        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
+    DecodedPicture picture = InstalledDecoder()(file);
+    auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);
     return sprite;
 }
@@ -85,6 +72,10 @@ std::unique_ptr<Asset> LoadTtf(const std::filesystem::path& file) {
 void UiLoaders::Register(Resources& resources) {
     resources.AddLoader(".png", LoadPng);
     resources.AddLoader(".ttf", LoadTtf);
+}
+
+void UiLoaders::SetPictureDecoder(PictureDecoder decoder) {
+    InstalledDecoder() = decoder;
 }
 
 }  // namespace engine

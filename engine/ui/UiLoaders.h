@@ -1,6 +1,8 @@
 #pragma once
-// The user interface's resource kinds: ".png" pictures as Sprite (SDL2_image) and ".ttf" fonts as Font
-// (SDL2_ttf). Both load without a display.
+// The user interface's resource kinds: ".png" pictures as Sprite (decoded by the image backend the player
+// installed, see PictureDecoder) and ".ttf" fonts as Font (see Font::SetOpener). Both load without a display.
+
+#include "engine/ui/PictureDecoder.h"
 
 namespace engine {
 
@@ -9,6 +11,8 @@ class Resources;
 class UiLoaders {
   public:
     static void Register(Resources& resources);
+    // The decoder pictures loaded from now on go through; nullptr leaves none.
+    static void SetPictureDecoder(PictureDecoder decoder);
 };
 
 }  // namespace engine

@@ -160,15 +160,15 @@ class AppScreenshotsTest : public ::testing::Test {
     static inline PlayerProcess* run_ = nullptr;
 };
 
-// The loading bar's fill colour, and the rows of the bar (560 reference units below the centre).
+// The loading bar's fill colour; the bar is 560 reference units below the centre of the area the banner
+// leaves, so its rows move as the banner comes: it is counted on the whole picture.
 constexpr Color32 kFill{52, 152, 219};
-constexpr int kBarTop = 1500, kBarBottom = 1540;
 
 TEST_F(AppScreenshotsTest, TheLoadingBarFillsUp) {
     const auto early = Shot("load-early.png"), late = Shot("load-late.png");
     ASSERT_TRUE(early->Loaded() && late->Loaded());
-    const int before = early->Count(kFill, kBarTop, kBarBottom);
-    const int after = late->Count(kFill, kBarTop, kBarBottom);
+    const int before = early->Count(kFill);
+    const int after = late->Count(kFill);
     EXPECT_GT(before, 0);
     // A quarter, then three quarters of the bar.
     EXPECT_GT(after, before * 2);

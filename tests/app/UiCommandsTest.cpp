@@ -16,10 +16,12 @@
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/Sprite.h"
+#include "sdk/AdNetwork.h"
 #include "support/BoxLayout.h"
 #include "support/DriverFixture.h"
 #include "support/TestWorld.h"
@@ -216,12 +218,51 @@ TEST_F(UiCommandsTest, WithoutAWorkingEventSystemTapsAreRefused) {
     EXPECT_THAT(world.Infos(), IsEmpty());
 }
 
+// The driver's presses go the way a finger's do: a shown banner reserves its strip (the canvas lays out above
+// it) and takes what lands on it, and a full-screen advertisement takes every press until it closes.
+TEST_F(UiCommandsTest, AdvertisementsTakeTheDriversPressesAsTheyTakeAFingers) {
+    sdk::AdNetwork& network = sdk::AdNetwork::For(world.rt);
+    network.Init("k");
+    network.LoadBanner(sdk::BannerSize::Smart, sdk::BannerEdge::Bottom);
+    network.LoadInterstitial();
+    Run("seconds 1.2\n");
+    // The banner is 960 / 16 = 60 pixels high; the canvas starts above it.
+    EXPECT_EQ(world.rt.GetDevice().insetBottom, 60);
+    EXPECT_THAT(Run("tap Over\n"), ElementsAre("[info] clicked Over", "> tapped Canvas/Over at (250, 160)"));
+
+    // A canvas that keeps the whole screen puts Over's centre (canvas y 50) on the strip.
+    Object("Canvas").GetComponent<engine::Canvas>()->honourSafeArea = false;
+    Object("Canvas/Over").GetComponent<engine::RectLayout>()->anchoredPosition = {300, 0};
+    EXPECT_THAT(
+        Run("tap Over\ndrag Over 0 100\n"),
+        ElementsAre("> error: tap: Error: Canvas/Over was not reached: the tap at (250, 50) was taken by "
+                    "the banner",
+                    "> error: drag: Error: Canvas/Over was not reached: the press at (250, 50) was taken "
+                    "by the banner"));
+    EXPECT_THAT(Run("dump\n"),
+                Contains(StartsWith(">   Over [active, visible, takes hits, covered by the banner]")));
+
+    network.ShowInterstitial();
+    EXPECT_THAT(
+        Run("tap Content/Row\n"),
+        ElementsAre("> error: tap: Error: Canvas/List/Content/Row was not reached: the tap at (250, 550) "
+                    "was taken by the full-screen interstitial"));
+    EXPECT_THAT(Run("dump\n"), Contains(StartsWith(">       Row [active, visible, takes hits, covered by the "
+                                                   "full-screen interstitial]")));
+    EXPECT_THAT(world.Infos(), ElementsAre("clicked Over"));
+    EXPECT_EQ(driver.ErrorCount(), 3);
+    // Hidden, the banner gives its strip back.
+    network.HideBanner();
+    EXPECT_EQ(world.rt.GetDevice().insetBottom, 0);
+    EXPECT_FALSE(Object("EventSystem").GetComponent<engine::EventSystem>()->IsPressed());
+}
+
 TEST_F(UiCommandsTest, DumpShowsWhatIsDrawnWhatTakesHitsAndWhatPlays) {
     EXPECT_THAT(
         Run("dump\n"),
         ElementsAre(
             "> scene UiTest, 16 objects", "> Canvas [active] engine.RectLayout, engine.Canvas",
-            ">   Under [active, visible, takes hits, tap hits Canvas/Over] engine.RectLayout, engine.Image "
+            ">   Under [active, visible, takes hits, covered by Canvas/Over] engine.RectLayout, engine.Image "
             "(sprite none), engine.Button",
             ">   Over [active, visible, takes hits] engine.RectLayout, engine.Image (sprite none), "
             "engine.Button",

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -173,13 +174,15 @@ class XDisplay {
     std::string window_;
 };
 
-// The window's point of a control anchored at the canvas centre, `ax`, `ay` reference units from it; the
-// canvas (1080 x 1920 reference) matches the window's width.
+// The window's point of a control anchored at the canvas centre, `ax`, `ay` reference units from it. The
+// canvas lays out above the bottom banner's strip, and the 1080 x 1920 reference fits whole in what is left.
 struct Layout {
     int width = 0;
     int height = 0;
-    double X(double ax) const { return width / 2.0 + ax * width / 1080.0; }
-    double Y(double ay) const { return height / 2.0 - ay * width / 1080.0; }
+    double Strip() const { return std::max(16.0, std::round(height / 16.0)); }
+    double Scale() const { return std::min(width / 1080.0, (height - Strip()) / 1920.0); }
+    double X(double ax) const { return width / 2.0 + ax * Scale(); }
+    double Y(double ay) const { return (height - Strip()) / 2.0 - ay * Scale(); }
 };
 
 TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {

@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "engine/assets/TextAsset.h"
-#include "engine/backend/curl/CurlWebRequest.h"
 #include "engine/media/AudioClip.h"
 #include "engine/net/AudioDownloadDecoder.h"
+#include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
 #include "support/SlowLookup.h"
 #include "support/TestWorld.h"

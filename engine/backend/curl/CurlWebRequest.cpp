@@ -1,7 +1,6 @@
 #include "engine/backend/curl/CurlWebRequest.h"
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <new>
 
@@ -12,8 +11,6 @@
 namespace engine {
 
 namespace {
-std::atomic<std::size_t> liveRequests{0};
-
 constexpr long kMaxRedirects = 32;
 // A body grows in one string up to this (or to the room its announced length gave it), which costs at most a
 // copy of half of it in one frame; past that it goes into blocks, which never move once written.
@@ -33,15 +30,15 @@ WebRequestResult Classify(CURLcode code, long status) {
 }
 }  // namespace
 
-WebRequest::WebRequest(std::shared_ptr<MultiHandle> multi, std::string url, const WebTimeouts& timeouts)
-    : multi_(std::move(multi)), url_(std::move(url)), idleLimit_(timeouts.idle) {
+CurlWebRequest::CurlWebRequest(std::shared_ptr<MultiHandle> multi, std::string url,
+                               const WebTimeouts& timeouts)
+    : WebRequest(std::move(url)), multi_(std::move(multi)), idleLimit_(timeouts.idle) {
     easy_ = curl_easy_init();
     if (!easy_)
         throw IoError("libcurl could not make a web request");
-    ++liveRequests;
     curl_easy_setopt(easy_, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(easy_, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &WebRequest::Receive);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlWebRequest::Receive);
     curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorBuffer_);
     // Never file://, ftp:// or the like: a URL from outside must not reach local files or other services.
@@ -58,26 +55,25 @@ WebRequest::WebRequest(std::shared_ptr<MultiHandle> multi, std::string url, cons
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeouts.connect.count()));
     // libcurl's low-speed limit counts in whole seconds over a moving average, too coarse to notice a
     // silent server on time; the client watches for that itself (IdleTooLong).
-    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &WebRequest::Connected);
+    curl_easy_setopt(easy_, CURLOPT_PREREQFUNCTION, &CurlWebRequest::Connected);
     curl_easy_setopt(easy_, CURLOPT_PREREQDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &WebRequest::ReceiveHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlWebRequest::ReceiveHeader);
     curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
 }
 
-WebRequest::~WebRequest() {
+CurlWebRequest::~CurlWebRequest() {
     Dequeue();
     if (assembling_)
         multi_->Assembled(this);
     curl_easy_cleanup(easy_);
-    --liveRequests;
 }
 
-void WebRequest::Queued() {
+void CurlWebRequest::Queued() {
     queued_ = true;
     multi_->Queued(this);
 }
 
-void WebRequest::Dequeue() {
+void CurlWebRequest::Dequeue() {
     if (!queued_)
         return;
     curl_multi_remove_handle(multi_->Get(), easy_);
@@ -85,12 +81,8 @@ void WebRequest::Dequeue() {
     queued_ = false;
 }
 
-std::size_t WebRequest::LiveCount() {
-    return liveRequests.load();
-}
-
-std::size_t WebRequest::Receive(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* request = static_cast<WebRequest*>(self);
+std::size_t CurlWebRequest::Receive(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* request = static_cast<CurlWebRequest*>(self);
     const std::size_t bytes = size * count;
     if (!request->sized_) {
         // Room for the whole body at once when the server says how long it is, so a large one is not copied
@@ -119,7 +111,7 @@ std::size_t WebRequest::Receive(char* data, std::size_t size, std::size_t count,
     return bytes;
 }
 
-void WebRequest::Spill(const char* data, std::size_t bytes) {
+void CurlWebRequest::Spill(const char* data, std::size_t bytes) {
     while (bytes > 0) {
         if (blocks_.empty() || blocks_.back().IsFull())
             blocks_.emplace_back(kBlockBytes);
@@ -130,30 +122,30 @@ void WebRequest::Spill(const char* data, std::size_t bytes) {
     }
 }
 
-std::size_t WebRequest::ReceiveHeader(char*, std::size_t size, std::size_t count, void* self) {
-    static_cast<WebRequest*>(self)->lastHeard_ = Clock::now();
+std::size_t CurlWebRequest::ReceiveHeader(char*, std::size_t size, std::size_t count, void* self) {
+    static_cast<CurlWebRequest*>(self)->lastHeard_ = Clock::now();
     return size * count;
 }
 
-int WebRequest::Connected(void* self, char*, char*, int, int) {
-    auto* request = static_cast<WebRequest*>(self);
+int CurlWebRequest::Connected(void* self, char*, char*, int, int) {
+    auto* request = static_cast<CurlWebRequest*>(self);
     request->connected_ = true;
     request->lastHeard_ = Clock::now();
     return CURL_PREREQFUNC_OK;
 }
 
-bool WebRequest::IdleTooLong(Clock::time_point now) const {
+bool CurlWebRequest::IdleTooLong(Clock::time_point now) const {
     return queued_ && connected_ && now - lastHeard_ >= idleLimit_;
 }
 
-void WebRequest::GiveUp() {
+void CurlWebRequest::GiveUp() {
     Dequeue();
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
     Complete(WebRequestResult::ConnectionError,
              "Timed out: nothing received from the server for " + std::to_string(idleLimit_.count()) + " ms");
 }
 
-void WebRequest::Finish(CURLcode code) {
+void CurlWebRequest::Finish(CURLcode code) {
     Dequeue();
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &responseCode_);
     const WebRequestResult result = Classify(code, responseCode_);
@@ -173,7 +165,7 @@ void WebRequest::Finish(CURLcode code) {
     Complete(result, std::move(error));
 }
 
-void WebRequest::Complete(WebRequestResult result, std::string error) {
+void CurlWebRequest::Complete(WebRequestResult result, std::string error) {
     if (blocks_.empty()) {
         result_ = result;
         error_ = std::move(error);
@@ -203,7 +195,7 @@ void WebRequest::Complete(WebRequestResult result, std::string error) {
     multi_->Assembling(this);
 }
 
-std::size_t WebRequest::Assemble(std::size_t budget) {
+std::size_t CurlWebRequest::Assemble(std::size_t budget) {
     std::size_t put = std::min(budget, head_.size() - headTaken_);
     assembled_.append(head_, headTaken_, put);
     headTaken_ += put;

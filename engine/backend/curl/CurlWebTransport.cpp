@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "engine/backend/curl/CurlWebRequest.h"
 #include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
 
@@ -13,18 +14,14 @@ namespace {
 // A few milliseconds of copying and page faults.
 constexpr std::size_t kAssembleBytesPerPoll = 4u << 20;
 
-WebTimeouts& ProcessDefault() {
-    static WebTimeouts timeouts;
-    return timeouts;
-}
 }  // namespace
 
-WebClient::WebClient() : multi_(std::make_shared<MultiHandle>()), timeouts_(ProcessDefault()) {}
+CurlWebTransport::CurlWebTransport() : multi_(std::make_shared<MultiHandle>()) {}
 
-WebClient::~WebClient() = default;
+CurlWebTransport::~CurlWebTransport() = default;
 
-std::unique_ptr<WebRequest> WebClient::Get(std::string url) {
-    std::unique_ptr<WebRequest> request(new WebRequest(multi_, std::move(url), timeouts_));
+std::unique_ptr<WebRequest> CurlWebTransport::Get(std::string url, const WebTimeouts& timeouts) {
+    std::unique_ptr<CurlWebRequest> request(new CurlWebRequest(multi_, std::move(url), timeouts));
     if (const CURLMcode code = curl_multi_add_handle(multi_->Get(), request->easy_); code != CURLM_OK) {
         throw IoError(std::string("the web request could not be queued: ") + curl_multi_strerror(code));
     }
@@ -32,19 +29,11 @@ std::unique_ptr<WebRequest> WebClient::Get(std::string url) {
     return request;
 }
 
-std::size_t WebClient::QueuedCount() const {
+std::size_t CurlWebTransport::QueuedCount() const {
     return multi_->GetQueued().size();
 }
 
-void WebClient::SetDefaultTimeouts(WebTimeouts timeouts) {
-    ProcessDefault() = timeouts;
-}
-
-WebTimeouts WebClient::DefaultTimeouts() {
-    return ProcessDefault();
-}
-
-void WebClient::Poll() {
+void CurlWebTransport::Poll() {
     CURLM* multi = multi_->Get();
     int running = 0;
     if (const CURLMcode code = curl_multi_perform(multi, &running); code != CURLM_OK) {
@@ -58,21 +47,21 @@ void WebClient::Poll() {
         const CURLcode result = message->data.result;
         char* owner = nullptr;
         curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &owner);
-        reinterpret_cast<WebRequest*>(owner)->Finish(result);
+        reinterpret_cast<CurlWebRequest*>(owner)->Finish(result);
     }
     // After the transfers have taken in what was waiting, so a long frame alone never times a request out.
     const auto now = std::chrono::steady_clock::now();
-    std::vector<WebRequest*> silent;
-    for (WebRequest* request : multi_->GetQueued()) {
+    std::vector<CurlWebRequest*> silent;
+    for (CurlWebRequest* request : multi_->GetQueued()) {
         if (request->IdleTooLong(now))
             silent.push_back(request);
     }
-    for (WebRequest* request : silent)
+    for (CurlWebRequest* request : silent)
         request->GiveUp();
     // One budget for all of them: however many large bodies end together, a frame copies only this much.
     std::size_t budget = kAssembleBytesPerPoll;
-    const std::vector<WebRequest*> assembling = multi_->GetAssembling();
-    for (WebRequest* request : assembling) {
+    const std::vector<CurlWebRequest*> assembling = multi_->GetAssembling();
+    for (CurlWebRequest* request : assembling) {
         if (budget == 0)
             break;
         budget -= request->Assemble(budget);

@@ -30,19 +30,19 @@ MultiHandle::~MultiHandle() {
     curl_multi_cleanup(multi_);
 }
 
-void MultiHandle::Queued(WebRequest* request) {
+void MultiHandle::Queued(CurlWebRequest* request) {
     queued_.push_back(request);
 }
 
-void MultiHandle::Dequeued(WebRequest* request) {
+void MultiHandle::Dequeued(CurlWebRequest* request) {
     queued_.erase(std::remove(queued_.begin(), queued_.end(), request), queued_.end());
 }
 
-void MultiHandle::Assembling(WebRequest* request) {
+void MultiHandle::Assembling(CurlWebRequest* request) {
     assembling_.push_back(request);
 }
 
-void MultiHandle::Assembled(WebRequest* request) {
+void MultiHandle::Assembled(CurlWebRequest* request) {
     assembling_.erase(std::remove(assembling_.begin(), assembling_.end(), request), assembling_.end());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The libcurl multi handle behind a WebClient. The client and every request it made share it, so it is
-// cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
+// The libcurl multi handle behind a CurlWebTransport. The transport and every request it made share it, so it
+// is cleaned up only after the last of them is gone, in whatever order they are released. It also knows which
 // requests are queued on it, for the time-outs libcurl cannot keep itself, and which finished ones are still
 // putting their body together. Main thread only.
 
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-class WebRequest;
+class CurlWebRequest;
 
 class MultiHandle {
   public:
@@ -23,18 +23,18 @@ class MultiHandle {
 
     CURLM* Get() const { return multi_; }
 
-    void Queued(WebRequest* request);
-    void Dequeued(WebRequest* request);
-    const std::vector<WebRequest*>& GetQueued() const { return queued_; }
+    void Queued(CurlWebRequest* request);
+    void Dequeued(CurlWebRequest* request);
+    const std::vector<CurlWebRequest*>& GetQueued() const { return queued_; }
 
-    void Assembling(WebRequest* request);
-    void Assembled(WebRequest* request);
-    const std::vector<WebRequest*>& GetAssembling() const { return assembling_; }
+    void Assembling(CurlWebRequest* request);
+    void Assembled(CurlWebRequest* request);
+    const std::vector<CurlWebRequest*>& GetAssembling() const { return assembling_; }
 
   private:
     CURLM* multi_;
-    std::vector<WebRequest*> queued_;
-    std::vector<WebRequest*> assembling_;
+    std::vector<CurlWebRequest*> queued_;
+    std::vector<CurlWebRequest*> assembling_;
 };
 
 }  // namespace engine

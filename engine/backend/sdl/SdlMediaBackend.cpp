@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/backend/sdl/AlsaErrorSilencer.h"
-#include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/log/Log.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoClip.h"
+#include "engine/media/VideoDecoder.h"
 
 namespace engine {
 
@@ -176,7 +176,7 @@ void SdlMediaBackend::StopAudio(int sourceId) {
 void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {
     StopVideo(playerId);
     try {
-        videos_[playerId] = std::make_unique<VideoDecoder>(clip.GetFilePath(), loop);
+        videos_[playerId] = VideoDecoder::Open(clip.GetFilePath(), loop);
         videoOrder_.push_back(playerId);
     } catch (const std::exception& e) {
         videos_.erase(playerId);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/AdOverlayDrawer.h"
-#include "engine/backend/sdl/VideoFrame.h"
+#include "engine/media/VideoFrame.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"

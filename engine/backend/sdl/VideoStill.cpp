@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaSystem.h"
+#include "engine/media/VideoDecoder.h"
 #include "engine/media/VideoPlayer.h"
 #include "engine/runtime/Runtime.h"
 
@@ -53,7 +53,7 @@ const VideoFrame* VideoStill::Picture() {
     const Ref<VideoClip> clip = player->GetClip();
     try {
         // Without looping the worker stops at the clip's end, so a time past it settles on the last picture.
-        decoder_ = std::make_unique<VideoDecoder>(clip->GetFilePath(), /*loop=*/false);
+        decoder_ = VideoDecoder::Open(clip->GetFilePath(), /*loop=*/false);
         picture_ = decoder_->SettledFrameAt(player->GetTime(), kDecodeTimeout);
         if (const std::string error = decoder_->TakeError(); !error.empty())
             runtime_.GetLog().Error(error);

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoClip.h"
+#include "engine/media/VideoDecoder.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -86,13 +86,13 @@ TEST(PackagedMediaTest, VideosDecodeToEachFrameAtItsTime) {
         EXPECT_EQ(clip->GetWidth(), c.width);
         EXPECT_EQ(clip->GetHeight(), c.height);
 
-        VideoDecoder decoder(file, /*loop=*/false);
+        const auto decoder = VideoDecoder::Open(file, /*loop=*/false);
         std::int64_t decoded = 0;
         std::uint64_t lastSerial = 0;
         // Half-way between two frames' times the earlier one shows; each step is a new picture.
         for (std::int64_t i = 0; i < c.frames + 5; ++i) {
             const double t = (static_cast<double>(i) + 0.5) / c.frameRate;
-            const VideoFrame* picture = decoder.SettledFrameAt(t, std::chrono::seconds(10));
+            const VideoFrame* picture = decoder->SettledFrameAt(t, std::chrono::seconds(10));
             ASSERT_NE(picture, nullptr) << "at " << t;
             ASSERT_EQ(picture->width, c.width);
             ASSERT_EQ(picture->height, c.height);
@@ -104,7 +104,7 @@ TEST(PackagedMediaTest, VideosDecodeToEachFrameAtItsTime) {
             lastSerial = picture->serial;
         }
         EXPECT_EQ(decoded, c.frames);
-        EXPECT_EQ(decoder.TakeError(), "");
+        EXPECT_EQ(decoder->TakeError(), "");
     }
 }
 

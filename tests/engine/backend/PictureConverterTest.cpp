@@ -1,7 +1,7 @@
 // PictureConverter against the colour equations themselves: each pixel of a patterned picture comes out as
 // the matrix and range its format and tags call for (the chroma sample of its block, not interpolated), in
 // R, G, B, A byte order, for the planar formats and widths that are not a multiple of any vector block.
-#include "engine/backend/sdl/PictureConverter.h"
+#include "engine/backend/ffmpeg/PictureConverter.h"
 
 #include <gtest/gtest.h>
 

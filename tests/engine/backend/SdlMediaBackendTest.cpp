@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "../media/MediaTestData.h"
-#include "engine/backend/sdl/VideoDecoder.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/media/VideoClip.h"
+#include "engine/media/VideoDecoder.h"
 #include "engine/media/VideoPlayer.h"
 
 using namespace engine;
@@ -183,24 +183,24 @@ TEST(SdlMediaBackendTest, WithoutASoundDeviceTheSoundLibrariesPrintNothing) {
 }
 
 TEST(SdlMediaBackendTest, VideoDecodesPicturesAtTheClipsTimesAndLoops) {
-    VideoDecoder decoder(MediaDir() / "clip.mp4", true);
-    EXPECT_EQ(decoder.Width(), 32);
-    EXPECT_EQ(decoder.Height(), 24);
-    ASSERT_TRUE(decoder.WaitForPicture(std::chrono::seconds(5)));
-    const VideoFrame* first = decoder.FrameAt(0);
+    const auto decoder = VideoDecoder::Open(MediaDir() / "clip.mp4", true);
+    EXPECT_EQ(decoder->Width(), 32);
+    EXPECT_EQ(decoder->Height(), 24);
+    ASSERT_TRUE(decoder->WaitForPicture(std::chrono::seconds(5)));
+    const VideoFrame* first = decoder->FrameAt(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->width, 32);
     EXPECT_EQ(first->rgba.size(), 32u * 24 * 4);
     EXPECT_DOUBLE_EQ(first->pts, 0);
     const std::uint64_t serial = first->serial;
     // Still the first picture until the next one is due (10 per second).
-    EXPECT_EQ(decoder.FrameAt(0.05)->serial, serial);
+    EXPECT_EQ(decoder->FrameAt(0.05)->serial, serial);
 
     // Each later time shows the picture due then; past the end the clip starts over.
     for (double t : {0.35, 1.0, 1.95, 0.1}) {
         const VideoFrame* picture = nullptr;
         for (int i = 0; i < 200; ++i) {
-            picture = decoder.FrameAt(t);
+            picture = decoder->FrameAt(t);
             if (picture && std::abs(picture->pts - std::floor(t * 10) / 10) < 1e-3)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -211,14 +211,14 @@ TEST(SdlMediaBackendTest, VideoDecodesPicturesAtTheClipsTimesAndLoops) {
 }
 
 TEST(SdlMediaBackendTest, WebmWithoutFrameCountDecodesToo) {
-    VideoDecoder decoder(MediaDir() / "loop.webm", false);
-    ASSERT_TRUE(decoder.WaitForPicture(std::chrono::seconds(5)));
-    ASSERT_NE(decoder.FrameAt(0), nullptr);
-    EXPECT_EQ(decoder.FrameAt(0)->width, 16);
+    const auto decoder = VideoDecoder::Open(MediaDir() / "loop.webm", false);
+    ASSERT_TRUE(decoder->WaitForPicture(std::chrono::seconds(5)));
+    ASSERT_NE(decoder->FrameAt(0), nullptr);
+    EXPECT_EQ(decoder->FrameAt(0)->width, 16);
     // Not looping: the last picture stays after the end.
     const VideoFrame* last = nullptr;
     for (int i = 0; i < 200 && !(last && last->pts > 0.9); ++i) {
-        last = decoder.FrameAt(5);
+        last = decoder->FrameAt(5);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_NE(last, nullptr);

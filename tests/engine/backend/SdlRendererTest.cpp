@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/backend/sdl/OffscreenTarget.h"
-#include "engine/backend/sdl/VideoFrame.h"
+#include "engine/media/VideoFrame.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"

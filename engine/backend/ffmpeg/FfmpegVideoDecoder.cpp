@@ -1,10 +1,9 @@
-#include "engine/backend/sdl/VideoDecoder.h"
+#include "engine/backend/ffmpeg/FfmpegVideoDecoder.h"
 
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "engine/backend/sdl/PictureConverter.h"
+#include "engine/backend/ffmpeg/PictureConverter.h"
 #include "engine/core/Error.h"
 
 extern "C" {
@@ -29,7 +28,7 @@ std::string AvMessage(int code) {
 
 }  // namespace
 
-struct VideoDecoder::Context {
+struct FfmpegVideoDecoder::Context {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
@@ -47,11 +46,12 @@ struct VideoDecoder::Context {
     }
 };
 
-VideoDecoder::VideoDecoder(const std::filesystem::path& file, bool loop)
+std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::Open(const std::filesystem::path& file, bool loop) {
+    return std::make_unique<FfmpegVideoDecoder>(file, loop);
+}
+
+FfmpegVideoDecoder::FfmpegVideoDecoder(const std::filesystem::path& file, bool loop)
     : context_(std::make_unique<Context>()), loop_(loop), name_(file.filename().string()) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        throw IoError("cannot read " + file.string());
     Context& c = *context_;
     if (const int rc = avformat_open_input(&c.format, file.c_str(), nullptr, nullptr); rc < 0)
         throw FormatError(name_ + ": not a readable video file: " + AvMessage(rc));
@@ -78,7 +78,7 @@ VideoDecoder::VideoDecoder(const std::filesystem::path& file, bool loop)
     worker_ = std::thread([this] { Work(); });
 }
 
-VideoDecoder::~VideoDecoder() {
+FfmpegVideoDecoder::~FfmpegVideoDecoder() {
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -88,25 +88,25 @@ VideoDecoder::~VideoDecoder() {
         worker_.join();
 }
 
-int VideoDecoder::Width() const {
+int FfmpegVideoDecoder::Width() const {
     return context_->codec->width;
 }
-int VideoDecoder::Height() const {
+int FfmpegVideoDecoder::Height() const {
     return context_->codec->height;
 }
 
-std::string VideoDecoder::TakeError() {
+std::string FfmpegVideoDecoder::TakeError() {
     std::lock_guard lock(mutex_);
     return std::exchange(error_, {});
 }
 
-bool VideoDecoder::WaitForPicture(std::chrono::milliseconds timeout) {
+bool FfmpegVideoDecoder::WaitForPicture(std::chrono::milliseconds timeout) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [this] { return !queue_.empty() || finished_; }) &&
            !queue_.empty();
 }
 
-const VideoFrame* VideoDecoder::FrameAt(double time) {
+const VideoFrame* FfmpegVideoDecoder::FrameAt(double time) {
     if (time + kSlack < lastTime_)
         ++pass_;
     lastTime_ = time;
@@ -132,7 +132,7 @@ const VideoFrame* VideoDecoder::FrameAt(double time) {
     return Current();
 }
 
-const VideoFrame* VideoDecoder::SettledFrameAt(double time, std::chrono::milliseconds timeout) {
+const VideoFrame* FfmpegVideoDecoder::SettledFrameAt(double time, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         FrameAt(time);
@@ -150,7 +150,7 @@ const VideoFrame* VideoDecoder::SettledFrameAt(double time, std::chrono::millise
     }
 }
 
-void VideoDecoder::Work() {
+void FfmpegVideoDecoder::Work() {
     Context& c = *context_;
     std::int64_t pass = 0;
     std::string failure;

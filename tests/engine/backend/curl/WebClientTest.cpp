@@ -1,5 +1,6 @@
-#include "engine/backend/curl/CurlWebTransport.h"
+#include "engine/net/WebClient.h"
 
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,7 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/backend/curl/CurlWebRequest.h"
+#include "engine/backend/curl/CurlBackend.h"
+#include "engine/core/Error.h"
+#include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
 #include "support/SlowLookup.h"
 
@@ -277,3 +280,15 @@ TEST(WebClientTest, ReleasingARequestEndsItsTransferOnce) {
 }
 
 }  // namespace
+
+TEST(WebClientTest, WithoutABackendNoClientIsMadeAndTheErrorSaysWhy) {
+    WebClient::SetTransportFactory(nullptr);
+    try {
+        WebClient client;
+        ADD_FAILURE() << "a client was made with no web backend";
+    } catch (const engine::IoError& e) {
+        EXPECT_NE(std::string(e.what()).find("no web backend"), std::string::npos) << e.what();
+    }
+    engine::CurlBackend::Install();
+    EXPECT_NO_THROW(WebClient());
+}

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/PictureConverter.h"
+#include "engine/backend/ffmpeg/PictureConverter.h"
 
 #include <libyuv/convert_argb.h>
 

@@ -1,0 +1,41 @@
+#pragma once
+// What a decoding backend provides to the media layer (FFmpeg in engine/backend/ffmpeg), installed by the
+// player: whole audio streams decoded into samples, a video file's headers read, and video decoders opened.
+// The media layer checks the files and formats before it asks, so a backend is given a readable file and a
+// known audio format. Each call throws FormatError for data it cannot decode. Main thread, except that
+// audio decoding may run on any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+#include "engine/media/AudioDecoder.h"
+#include "engine/media/AudioFormat.h"
+
+namespace engine {
+
+class VideoDecoder;
+
+// What a video file's headers say.
+struct VideoInfo {
+    double length = 0;     // seconds
+    double frameRate = 0;  // frames per second
+    std::int64_t frameCount = 0;
+    int width = 0;
+    int height = 0;
+};
+
+struct MediaCodecs {
+    DecodedAudio (*decodeAudioFile)(const std::filesystem::path& file, AudioFormat format) = nullptr;
+    DecodedAudio (*decodeAudioBytes)(std::span<const std::uint8_t> bytes, AudioFormat format) = nullptr;
+    VideoInfo (*probeVideo)(const std::filesystem::path& file) = nullptr;
+    std::unique_ptr<VideoDecoder> (*openVideo)(const std::filesystem::path& file, bool loop) = nullptr;
+
+    // The codecs used from now on; set before any runtime starts, never while clips decode.
+    static void Install(const MediaCodecs& codecs);
+    // IoError naming `what` when no decoding backend is installed.
+    static const MediaCodecs& Require(const char* what);
+};
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+// What a video decoding backend provides (FFmpeg in engine/backend/ffmpeg): one video file decoded on a
+// worker thread into a small queue of RGBA pictures, ahead of when they are due. The main thread asks for
+// the picture due at a time into the clip; a time lower than the last one asked for is the next pass of a
+// looping clip. Without looping the worker stops at the end of the file and the last picture stays. The file
+// is opened by Open, so a clip that cannot be played fails there.
+// Usage:
+//   std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip.GetFilePath(), /*loop=*/true);
+//   const VideoFrame* picture = decoder->FrameAt(0.4);   // nullptr until the first picture is decoded
+// FrameAt, Current and the destructor belong to one thread (the main thread); the worker only fills the
+// queue.
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/media/VideoFrame.h"
+
+namespace engine {
+
+class VideoDecoder {
+  public:
+    virtual ~VideoDecoder() = default;
+
+    // IoError when the file cannot be read or no decoding backend is installed, FormatError when it holds no
+    // video that can be decoded.
+    static std::unique_ptr<VideoDecoder> Open(const std::filesystem::path& file, bool loop);
+
+    // The picture due `time` seconds into the clip; nullptr while none has been decoded yet.
+    virtual const VideoFrame* FrameAt(double time) = 0;
+    // The picture last handed out by FrameAt (nullptr before the first one).
+    virtual const VideoFrame* Current() const = 0;
+    // Like FrameAt, but waits for the worker until the picture due at `time` is known: a later one is queued
+    // or the file has ended. So the answer does not depend on how far the worker had got, which still
+    // pictures (screenshots) need. Gives what it has once `timeout` runs out.
+    virtual const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) = 0;
+    // Waits until a picture is queued or the worker has stopped; false when none came in time.
+    virtual bool WaitForPicture(std::chrono::milliseconds timeout) = 0;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // What stopped the worker early (a decoding failure), once; empty otherwise.
+    virtual std::string TakeError() = 0;
+};
+
+}  // namespace engine

@@ -198,7 +198,12 @@ int RunInBrowser(const PlayerOptions& options, const fs::path& resourcesDir, con
     if (!StartFirstScene(*runtime, options, resourcesDir, out, err))
         return 1;
     browserRuntime = runtime;
-    engine::web::BrowserLoop::Run([window] { return window->RunFrame(); });
+    using Frame = engine::web::BrowserLoop::Frame;
+    engine::web::BrowserLoop::Run([window] {
+        if (!window->RunFrame())
+            return Frame::End;
+        return window->LastFrameDrawn() ? Frame::Drawn : Frame::Unchanged;
+    });
     return 0;
 }
 #endif

@@ -40,6 +40,8 @@ struct WindowLoop::State {
     bool videoStarted = false;
     // Start-up time is measured up to the first picture on screen, which one log line marks.
     bool drawnOnce = false;
+    // Whether the last frame put a new picture on screen.
+    bool drewLast = false;
     bool quit = false;
     bool minimised = false;
     // What the app was last told of its focus; a phone gives a starting app its focus, and a window without
@@ -292,7 +294,8 @@ bool WindowLoop::Open(std::ostream& err) {
     runtime_.AddPresenter([weak] {
         if (auto state = weak.lock(); state && state->drawer) {
             // A frame that would look as the last one is not drawn again: at rest the loop only waits.
-            if (!state->drawer->DrawIfChanged())
+            state->drewLast = state->drawer->DrawIfChanged();
+            if (!state->drewLast)
                 return;
             SDL_RenderPresent(state->renderer);
             if (!state->drawnOnce) {
@@ -308,10 +311,15 @@ void WindowLoop::RequestQuit() {
     state_->quit = true;
 }
 
+bool WindowLoop::LastFrameDrawn() const {
+    return state_->drewLast;
+}
+
 bool WindowLoop::RunFrame() {
     State& s = *state_;
     if (!s.drawer || s.quit)
         return false;
+    s.drewLast = false;
     using Clock = std::chrono::steady_clock;
     const auto now = Clock::now();
     // The first frame advances by one display period; later ones by the time since the one before.

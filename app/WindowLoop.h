@@ -48,6 +48,8 @@ class WindowLoop {
     // for a caller that is itself called once per display frame (the browser). False once the window is
     // closed or the loop was asked to end.
     bool RunFrame();
+    // Whether the last frame drew a new picture (a frame that would look as the one before draws nothing).
+    bool LastFrameDrawn() const;
     // Asks the loop to end after the frame under way.
     void RequestQuit();
 

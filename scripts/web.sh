@@ -40,34 +40,22 @@ mkdir -p "$cache"
 say() { echo "web.sh: $*"; }
 
 # --- What the build needs ---------------------------------------------------------------------------------
-# dpkg-dev unpacks the sources, tcl makes SQLite's amalgamation, the host's nlohmann headers serve as they are.
-packages=(emscripten chromium dpkg-dev tcl cmake make python3 nlohmann-json3-dev)
-command -v node >/dev/null || packages+=(nodejs)
-command -v npm >/dev/null || packages+=(npm)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+bash scripts/install-deps.sh web
+# apt-get source needs a deb-src entry: the source twin of every binary entry there is, so it fetches the
+# versions the release has.
 has_deb_src() { grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; }
-if [ ${#missing[@]} -gt 0 ] || ! has_deb_src; then
+if ! has_deb_src; then
   if [ "$(id -u)" -ne 0 ]; then
-    has_deb_src || echo "web.sh: apt has no deb-src entry; add one for your Debian release" >&2
-    [ ${#missing[@]} -eq 0 ] || echo "web.sh: missing packages; install them with: sudo apt-get install ${missing[*]}" >&2
+    echo "web.sh: apt has no deb-src entry; add one for your Debian release (then apt-get update)" >&2
     exit 1
   fi
-  if ! has_deb_src; then
-    # The source twin of every binary entry there is, so apt-get source fetches the versions installed.
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-      sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-        >/etc/apt/sources.list.d/callsim-deb-src.sources
-    else
-      grep -hE '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/callsim-deb-src.list
-    fi
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+      >/etc/apt/sources.list.d/callsim-deb-src.sources
+  else
+    grep -hE '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' >/etc/apt/sources.list.d/callsim-deb-src.list
   fi
   apt-get -o DPkg::Lock::Timeout=600 update -q
-  [ ${#missing[@]} -eq 0 ] ||
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends \
-      "${missing[@]}"
 fi
 # emcc runs its JavaScript tools with the system's node modules (acorn) once it optimises.
 export NODE_PATH=/usr/share/nodejs
@@ -139,8 +127,9 @@ say "libraries: $libs"
 
 # --- The app ------------------------------------------------------------------------------------------------
 build=$root/build-web
+mkdir -p "$build"
 emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCALLSIM_WEB_LIBS="$libs" \
-  -DCALLSIM_WERROR="${CALLSIM_WERROR:-OFF}" >"$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DCALLSIM_WERROR="${CALLSIM_WERROR:-OFF}" >"$build/configure.log" 2>&1 || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$jobs" --target callsim
 site=$build/site
 mkdir -p "$site"

@@ -174,8 +174,9 @@ async function firstFrame(page) {
   return page.evaluate(() => callsimPage.firstFrameAt);
 }
 
-// Main-thread busy time per animation frame over `seconds`, and the share of a core that all of
-// Chromium's processes used meanwhile.
+// Over `seconds`: the main thread's busy time per frame the app ran, the app's frames run and drawn per
+// second, and the share of a core that all of Chromium's processes used meanwhile. Nothing of the test's own
+// asks the page for frames, so an app at rest is measured at rest.
 async function frameCost(page, browser, seconds) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
@@ -183,23 +184,20 @@ async function frameCost(page, browser, seconds) {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
-  await page.evaluate(() => {
-    window.callsimFrames = 0;
-    const count = () => { window.callsimFrames++; requestAnimationFrame(count); };
-    requestAnimationFrame(count);
-  });
+  const frames = () => page.evaluate(() => ({ run: Module.callsimFramesRun || 0, drawn: Module.callsimFramesDrawn || 0 }));
   const cpu0 = chromiumCpu(browser);
   const before = await metric();
-  const frames0 = await page.evaluate(() => window.callsimFrames);
+  const f0 = await frames();
   await sleep(seconds * 1000);
   const after = await metric();
-  const frames1 = await page.evaluate(() => window.callsimFrames);
+  const f1 = await frames();
   const cpu1 = chromiumCpu(browser);
-  const frames = Math.max(frames1 - frames0, 1);
+  const run = Math.max(f1.run - f0.run, 1);
   return {
-    msPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / frames,
-    frames,
-    fps: frames / seconds,
+    msPerFrame: ((after.TaskDuration - before.TaskDuration) * 1000) / run,
+    mainShare: (after.TaskDuration - before.TaskDuration) / seconds,
+    fps: run / seconds,
+    drawnFps: (f1.drawn - f0.drawn) / seconds,
     cpuShare: (cpu1 - cpu0) / seconds,
   };
 }
@@ -263,6 +261,7 @@ async function main() {
     const menu = await frameCost(page, browser, 5);
     figures.menuMsPerFrame = +menu.msPerFrame.toFixed(2);
     figures.menuFps = +menu.fps.toFixed(1);
+    figures.menuDrawnFps = +menu.drawnFps.toFixed(1);
     figures.menuCpuShare = +menu.cpuShare.toFixed(3);
 
     // The chat: a question at once, its answer a second later.
@@ -287,6 +286,9 @@ async function main() {
     await sleep(1500);
     const idle = await frameCost(page, browser, 5);
     figures.chatIdleMainMsPerFrame = +idle.msPerFrame.toFixed(3);
+    figures.chatIdleMainShare = +idle.mainShare.toFixed(3);
+    figures.chatIdleFps = +idle.fps.toFixed(1);
+    figures.chatIdleDrawnFps = +idle.drawnFps.toFixed(1);
     figures.chatIdleCpuShare = +idle.cpuShare.toFixed(3);
 
     // The audio call rings: sound reaches the output once a finger has touched the page.

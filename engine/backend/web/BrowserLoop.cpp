@@ -9,22 +9,65 @@
 namespace engine::web {
 
 namespace {
+// Frames in a row that drew nothing before the loop slows down, and how many display frames it then waits.
+constexpr int kRestAfter = 30;
+constexpr int kRestInterval = 4;
+
+struct Loop {
+    std::function<BrowserLoop::Frame()> frame;
+    int unchanged = 0;
+    bool resting = false;
+    double framesRun = 0;
+    double framesDrawn = 0;
+
+    void SetResting(bool rest) {
+        if (resting == rest)
+            return;
+        resting = rest;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, rest ? kRestInterval : 1);
+    }
+};
+
+Loop* running = nullptr;
+
 void Step(void* arg) {
-    auto& frame = *static_cast<std::function<bool()>*>(arg);
-    const bool more = frame();
+    Loop& loop = *static_cast<Loop*>(arg);
+    const BrowserLoop::Frame result = loop.frame();
     // Within the frame of the write: the browser's save is asynchronous, so the sooner it starts the less a
     // closed tab can lose.
     BrowserStorage::SaveIfChanged();
-    if (!more)
+    if (result == BrowserLoop::Frame::End) {
         emscripten_cancel_main_loop();
+        return;
+    }
+    const bool drawn = result == BrowserLoop::Frame::Drawn;
+    loop.unchanged = drawn ? 0 : loop.unchanged + 1;
+    loop.SetResting(loop.unchanged >= kRestAfter);
+    // For the page's figures (the browser tests read them): frames run and frames that drew.
+    loop.framesRun += 1;
+    loop.framesDrawn += drawn ? 1 : 0;
+    EM_ASM({ Module.callsimFramesRun = $0; }, loop.framesRun);
+    EM_ASM({ Module.callsimFramesDrawn = $0; }, loop.framesDrawn);
 }
 }  // namespace
 
-void BrowserLoop::Run(std::function<bool()> frame) {
+void BrowserLoop::Run(std::function<Frame()> frame) {
     // Lives as long as the page: the loop may call it until the tab closes.
-    auto* kept = new std::function<bool()>(std::move(frame));
+    running = new Loop{std::move(frame)};
+    // Input wakes a resting loop before its frame handles the input: pre.js calls callsim_wake.
     // 0 frames per second: the display's own rate. The last argument hands the stack to the browser.
-    emscripten_set_main_loop_arg(Step, kept, 0, 1);
+    emscripten_set_main_loop_arg(Step, running, 0, 1);
+}
+
+void BrowserLoop::Wake() {
+    if (running) {
+        running->unchanged = 0;
+        running->SetResting(false);
+    }
 }
 
 }  // namespace engine::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE void callsim_wake() {
+    engine::web::BrowserLoop::Wake();
+}

@@ -69,6 +69,11 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
         saveNow();
     });
     window.addEventListener('pagehide', saveNow);
+    // A frame loop resting at a quarter of the display's rate (BrowserLoop) comes back to full rate before
+    // it handles a touch, click or key.
+    const wake = function () { if (Module._callsim_wake) Module._callsim_wake(); };
+    for (const type of ['pointerdown', 'touchstart', 'mousedown', 'keydown', 'wheel'])
+      window.addEventListener(type, wake, { capture: true, passive: true });
 
     // main waits until what IndexedDB holds is in the folder.
     addRunDependency('callsim-preferences');

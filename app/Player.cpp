@@ -19,6 +19,7 @@
 #include "app/MonkeyCommands.h"
 #include "app/PrefsCommands.h"
 #include "app/RegisterAllTypes.h"
+#include "app/ScreenCommand.h"
 #include "app/ScreenshotCommand.h"
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
@@ -48,6 +49,7 @@ void AddCommands(Driver& driver) {
     UiCommands::Register(driver);
     AddAdCommands(driver);
     ScreenshotCommand::Register(driver);
+    ScreenCommand::Register(driver);
     MonkeyCommands::Register(driver);
     PrefsCommands::Register(driver);
 }

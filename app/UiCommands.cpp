@@ -406,6 +406,8 @@ class UiDumpDetail final : public Driver::DumpDetail {
         } else if (const auto* player = dynamic_cast<const engine::VideoPlayer*>(&component)) {
             details.push_back("clip " + AssetWord(player->GetClip()));
             details.emplace_back(player->IsPlaying() ? "playing" : "stopped");
+            if (player->IsSoundPlaying())
+                details.emplace_back(player->GetSoundMute() ? "sound muted" : "sound on");
         }
     }
 

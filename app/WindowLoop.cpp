@@ -1,16 +1,11 @@
 #include "app/WindowLoop.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
-#include <cstdlib>
 #include <ostream>
 
-#include "engine/backend/sdl/SdlMediaBackend.h"
-#include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/media/MediaSystem.h"
+#include "engine/runtime/PlatformWindow.h"
 #include "engine/runtime/Runtime.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdPointerRouter.h"
@@ -20,210 +15,44 @@ namespace callsim {
 namespace {
 // A frame that took longer than this (a stall, a debugger) advances time by this much only.
 constexpr double kLongestFrame = 0.1;
+// The smallest window the layout is made to stay usable in.
 constexpr int kMinWidth = 360;
 constexpr int kMinHeight = 480;
 
-bool HasValue(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value && *value;
-}
+// The window's pointer goes through the runtime's router, as the driver's does: to an advertisement on
+// screen, else to the event system.
+class RoutedPointer final : public engine::PointerInput {
+  public:
+    explicit RoutedPointer(engine::Runtime& runtime) : router_(sdk::AdPointerRouter::For(runtime)) {}
+    void PointerDown(engine::Vec2 point, engine::PointerButton button) override {
+        router_.PointerDown(point, button);
+    }
+    void PointerMove(engine::Vec2 point) override { router_.PointerMove(point); }
+    void PointerUp(engine::Vec2 point, engine::PointerButton button) override {
+        router_.PointerUp(point, button);
+    }
+
+  private:
+    sdk::AdPointerRouter& router_;
+};
 }  // namespace
 
 struct WindowLoop::State {
-    engine::Runtime* runtime = nullptr;
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    std::unique_ptr<engine::SdlRenderer> drawer;
-    // Pointer input goes through the runtime's router, as the driver's does: to an advertisement on screen,
-    // else to the event system.
-    sdk::AdPointerRouter* pointer = nullptr;
-    bool videoStarted = false;
-    // Start-up time is measured up to the first picture on screen, which one log line marks.
-    bool drawnOnce = false;
-    // Whether the last frame put a new picture on screen.
-    bool drewLast = false;
-    bool quit = false;
-    bool minimised = false;
-    // What the app was last told of its focus; a phone gives a starting app its focus, and a window without
-    // a window manager (Xvfb) never hears of any, so the first frame tells the app it has it.
-    bool focused = false;
-    bool focusAnnounced = false;
-    // The finger that drives the pointer; -1 when none is down.
-    SDL_FingerID finger = -1;
-    int refreshRate = 60;
+    explicit State(engine::Runtime& runtime) : pointer(runtime) {}
+    RoutedPointer pointer;
+    // Made on Open, after the pointer it sends to, and released before it.
+    std::unique_ptr<engine::PlatformWindow> window;
     std::int64_t frameCount = 0;
     std::chrono::steady_clock::time_point lastFrame{};
-
-    ~State() {
-        drawer.reset();
-        if (renderer)
-            SDL_DestroyRenderer(renderer);
-        if (window)
-            SDL_DestroyWindow(window);
-        if (videoStarted)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-
-    // The drawable size in pixels becomes the device's screen, so canvases scale to it.
-    void UpdateScreen() {
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        if (w > 0 && h > 0) {
-            runtime->GetDevice().screenWidth = w;
-            runtime->GetDevice().screenHeight = h;
-        }
-        float ddpi = 0;
-        if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(window), 0), &ddpi, nullptr, nullptr) == 0 &&
-            ddpi > 0)
-            runtime->GetDevice().dpi = ddpi;
-        SDL_DisplayMode mode;
-        if (SDL_GetCurrentDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &mode) == 0 &&
-            mode.refresh_rate > 0)
-            refreshRate = mode.refresh_rate;
-    }
-
-    // Window points (top-left origin) to screen pixels from the bottom-left.
-    engine::Vec2 FromWindow(float x, float y) const {
-        int ww = 0, wh = 0, pw = 0, ph = 0;
-        SDL_GetWindowSize(window, &ww, &wh);
-        SDL_GetRendererOutputSize(renderer, &pw, &ph);
-        const float sx = ww > 0 ? static_cast<float>(pw) / static_cast<float>(ww) : 1;
-        const float sy = wh > 0 ? static_cast<float>(ph) / static_cast<float>(wh) : 1;
-        return {x * sx, static_cast<float>(ph) - y * sy};
-    }
-    // Touch positions are fractions of the window.
-    engine::Vec2 FromTouch(float fx, float fy) const {
-        int pw = 0, ph = 0;
-        SDL_GetRendererOutputSize(renderer, &pw, &ph);
-        return {fx * static_cast<float>(pw), (1 - fy) * static_cast<float>(ph)};
-    }
-
-    static engine::PointerButton Button(Uint8 button) {
-        switch (button) {
-            case SDL_BUTTON_RIGHT:
-                return engine::PointerButton::Right;
-            case SDL_BUTTON_MIDDLE:
-                return engine::PointerButton::Middle;
-            default:
-                return engine::PointerButton::Left;
-        }
-    }
-
-    void Handle(const SDL_Event& e) {
-        sdk::AdPointerRouter& events = *pointer;
-        switch (e.type) {
-            case SDL_QUIT:
-                quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                HandleWindow(e.window);
-                break;
-            // Touch screens also make mouse events; those are left out so a touch counts once.
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which != SDL_TOUCH_MOUSEID)
-                    events.PointerDown(
-                        FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                        Button(e.button.button));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    events.PointerMove(
-                        FromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which != SDL_TOUCH_MOUSEID)
-                    events.PointerUp(
-                        FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
-                        Button(e.button.button));
-                break;
-            case SDL_FINGERDOWN:
-                if (finger < 0) {
-                    finger = e.tfinger.fingerId;
-                    events.PointerDown(FromTouch(e.tfinger.x, e.tfinger.y));
-                }
-                break;
-            case SDL_FINGERMOTION:
-                if (e.tfinger.fingerId == finger)
-                    events.PointerMove(FromTouch(e.tfinger.x, e.tfinger.y));
-                break;
-            case SDL_FINGERUP:
-                if (e.tfinger.fingerId == finger) {
-                    finger = -1;
-                    events.PointerUp(FromTouch(e.tfinger.x, e.tfinger.y));
-                }
-                break;
-            default:
-                break;
-        }
-    }
-
-    // Each change once: a window manager's gain right after the first frame's is not a second one.
-    void SetFocus(bool now) {
-        focusAnnounced = true;
-        if (focused == now)
-            return;
-        focused = now;
-        runtime->NotifyFocus(now);
-    }
-
-    void Redraw() {
-        if (drawer)
-            drawer->Invalidate();
-    }
-
-    void HandleWindow(const SDL_WindowEvent& w) {
-        switch (w.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED:
-            case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-                UpdateScreen();
-                Redraw();
-                break;
-            // What the window showed may be gone: the next frame draws in full.
-            case SDL_WINDOWEVENT_EXPOSED:
-            case SDL_WINDOWEVENT_SHOWN:
-                Redraw();
-                break;
-            case SDL_WINDOWEVENT_MINIMIZED:
-                if (!minimised) {
-                    minimised = true;
-                    runtime->NotifyPause(true);
-                }
-                break;
-            case SDL_WINDOWEVENT_RESTORED:
-            case SDL_WINDOWEVENT_MAXIMIZED:
-                Redraw();
-                if (minimised) {
-                    minimised = false;
-                    runtime->NotifyPause(false);
-                }
-                break;
-            case SDL_WINDOWEVENT_FOCUS_GAINED:
-                SetFocus(true);
-                break;
-            case SDL_WINDOWEVENT_FOCUS_LOST:
-                SetFocus(false);
-                break;
-            case SDL_WINDOWEVENT_CLOSE:
-                quit = true;
-                break;
-            default:
-                break;
-        }
-    }
 };
 
 WindowLoop::WindowLoop(engine::Runtime& runtime) : WindowLoop(runtime, Options{}) {}
 
 WindowLoop::WindowLoop(engine::Runtime& runtime, Options options)
-    : runtime_(runtime), options_(std::move(options)), state_(std::make_shared<State>()) {
-    state_->runtime = &runtime_;
-    state_->pointer = &sdk::AdPointerRouter::For(runtime_);
-}
+    : runtime_(runtime), options_(std::move(options)), state_(std::make_shared<State>(runtime)) {}
 
 WindowLoop::~WindowLoop() {
-    // Sources and players still holding the device backend go back to the recorder before the window closes.
-    if (state_->drawer)
-        engine::MediaSystem::Of(runtime_).SetBackend(nullptr);
+    state_->window.reset();
 }
 
 std::string WindowLoop::NoDisplayMessage() {
@@ -233,98 +62,37 @@ std::string WindowLoop::NoDisplayMessage() {
 
 bool WindowLoop::Open(std::ostream& err) {
     State& s = *state_;
-    // SDL falls back to drivers that show nothing when there is no display; only a driver asked for by name
-    // may be one of those. Without any display variable SDL is not even tried, so no library complains.
-    const bool driverAsked = HasValue("SDL_VIDEODRIVER");
-    if (!driverAsked && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY")) {
-        err << NoDisplayMessage() << '\n';
+    s.window = engine::PlatformWindow::Make(runtime_);
+    const engine::WindowSpec spec{.width = options_.width,
+                                  .height = options_.height,
+                                  .minWidth = kMinWidth,
+                                  .minHeight = kMinHeight,
+                                  .title = options_.title,
+                                  .noDisplayMessage = NoDisplayMessage()};
+    if (!s.window->Open(spec, s.pointer, err))
         return false;
-    }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        err << NoDisplayMessage() << '\n';
-        return false;
-    }
-    s.videoStarted = true;
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (!driverAsked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-        err << NoDisplayMessage() << '\n';
-        return false;
-    }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    s.window =
-        SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         options_.width, options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!s.window) {
-        err << NoDisplayMessage() << '\n';
-        return false;
-    }
-    // The smallest window the layout is made to stay usable in.
-    SDL_SetWindowMinimumSize(s.window, kMinWidth, kMinHeight);
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!s.renderer)
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
-    if (!s.renderer) {
-        err << "callsim: error: the window opened but nothing can be drawn in it; run with --headless "
-               "instead\n";
-        return false;
-    }
-    s.UpdateScreen();
-
-    auto media = std::make_unique<engine::SdlMediaBackend>(runtime_.GetLog());
-    engine::SdlMediaBackend* backend = media.get();
-    engine::MediaSystem::Of(runtime_).SetBackend(std::move(media));
-    s.drawer = std::make_unique<engine::SdlRenderer>(runtime_, s.renderer);
-    s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
     // Someone watches the window: advertisements wait for the viewer's close and are drawn over the app.
     sdk::AdNetwork::For(runtime_).Settings().viewerCloses = true;
     engine::Runtime& runtime = runtime_;
-    s.drawer->SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
-
-    // Input and window events come in step 1 of each frame, drawing happens in step 7.
-    std::weak_ptr<State> weak = state_;
-    runtime_.AddEventSource([weak] {
-        if (auto state = weak.lock()) {
-            if (!state->focusAnnounced)
-                state->SetFocus(true);
-            SDL_Event e;
-            while (SDL_PollEvent(&e))
-                state->Handle(e);
-        }
-    });
-    runtime_.AddPresenter([weak] {
-        if (auto state = weak.lock(); state && state->drawer) {
-            // A frame that would look as the last one is not drawn again: at rest the loop only waits.
-            state->drewLast = state->drawer->DrawIfChanged();
-            if (!state->drewLast)
-                return;
-            SDL_RenderPresent(state->renderer);
-            if (!state->drawnOnce) {
-                state->drawnOnce = true;
-                state->runtime->GetLog().Info("window: first frame drawn");
-            }
-        }
-    });
+    s.window->SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
     return true;
 }
 
 void WindowLoop::RequestQuit() {
-    state_->quit = true;
-}
-
-bool WindowLoop::LastFrameDrawn() const {
-    return state_->drewLast;
+    if (state_->window)
+        state_->window->RequestQuit();
 }
 
 bool WindowLoop::RunFrame() {
     State& s = *state_;
-    if (!s.drawer || s.quit)
+    engine::PlatformWindow* window = s.window.get();
+    if (!window || !window->IsOpen() || window->QuitRequested())
         return false;
-    s.drewLast = false;
     using Clock = std::chrono::steady_clock;
     const auto now = Clock::now();
     // The first frame advances by one display period; later ones by the time since the one before.
     const double delta =
-        s.frameCount == 0 ? 1.0 / std::max(s.refreshRate, 1)
+        s.frameCount == 0 ? 1.0 / std::max(window->RefreshRate(), 1)
                           : std::min(std::chrono::duration<double>(now - s.lastFrame).count(), kLongestFrame);
     s.lastFrame = now;
     ++s.frameCount;
@@ -332,11 +100,14 @@ bool WindowLoop::RunFrame() {
         runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
             std::chrono::duration<double>(delta)));
     runtime_.Frame(delta);
-    return !s.quit;
+    return !window->QuitRequested();
+}
+
+bool WindowLoop::LastFrameDrawn() const {
+    return state_->window && state_->window->LastFrameDrawn();
 }
 
 void WindowLoop::Run() {
-    State& s = *state_;
     using Clock = std::chrono::steady_clock;
     for (;;) {
         const auto start = Clock::now();
@@ -345,10 +116,11 @@ void WindowLoop::Run() {
         // With vsync the present above waited for the display. Without it (a software renderer, a hidden
         // window), or when nothing changed and so nothing was presented, the rest of the display's period is
         // slept away, so the loop never spins.
-        const double period = 1.0 / std::max(s.refreshRate, 1);
+        engine::PlatformWindow& window = *state_->window;
+        const double period = 1.0 / std::max(window.RefreshRate(), 1);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (took < period * 0.9)
-            SDL_Delay(static_cast<Uint32>((period - took) * 1000));
+            window.Sleep(period - took);
     }
 }
 

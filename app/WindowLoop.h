@@ -6,7 +6,8 @@
 // except while the simulated ad network shows an advertisement over the app (sdk::AdPointerRouter), which is
 // drawn over the user interface and waits for the viewer to close it;
 // minimising and restoring the window send the pause notification, losing and regaining focus the focus
-// notification; closing the window ends the loop. Sound and video go through SdlMediaBackend, installed on
+// notification; closing the window ends the loop. The window, its input, sound and video come from the
+// window backend the player installed (engine::PlatformWindow), opened on
 // Open before the first scene loads.
 // Usage:
 //   WindowLoop window(runtime);

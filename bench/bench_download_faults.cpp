@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <time.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -68,6 +69,32 @@ const std::string& LargeText() {
 const std::string& LargeClip() {
     static const std::string wav = nettest::WavBytes(kLargeClipSeconds);
     return wav;
+}
+
+// 2 GB of zeros gzipped: about 2 MB on the wire. Refused once the decoded bound is reached, inflated in
+// slices on the way there.
+const std::string& GzipBomb() {
+    static const std::string body = [] {
+        z_stream stream{};
+        deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+        const std::string zeros(1 << 20, '\0');
+        std::string out;
+        char buffer[1 << 16];
+        for (int i = 0; i < 2048; ++i) {
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+            stream.avail_in = static_cast<uInt>(zeros.size());
+            const int flush = i == 2047 ? Z_FINISH : Z_NO_FLUSH;
+            do {
+                stream.next_out = reinterpret_cast<Bytef*>(buffer);
+                stream.avail_out = sizeof buffer;
+                deflate(&stream, flush);
+                out.append(buffer, sizeof buffer - stream.avail_out);
+            } while (stream.avail_out == 0);
+        }
+        deflateEnd(&stream);
+        return out;
+    }();
+    return body;
 }
 
 // One fault: the server's routes, the downloads to start, and what each callback must get.
@@ -236,6 +263,11 @@ void BM_LargeTextWithoutLength(benchmark::State& state) {
 void BM_LargeAudioClip(benchmark::State& state) {
     RunCase(state, {{"/big.wav", Answer::Body(LargeClip())}}, {Delivers(K::Audio, "/big.wav")});
 }
+void BM_GzipBomb(benchmark::State& state) {
+    Answer bomb = Answer::Body(GzipBomb());
+    bomb.headers = "Content-Encoding: gzip\r\n";
+    RunCase(state, {{"/bomb", bomb}}, {Fails(K::Text, "/bomb"), Fails(K::Audio, "/bomb")});
+}
 
 BENCHMARK(BM_Refused)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Unresolvable)->Iterations(2)->Unit(benchmark::kMillisecond);
@@ -247,5 +279,6 @@ BENCHMARK(BM_CutShort)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeText)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeTextWithoutLength)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargeAudioClip)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GzipBomb)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -33,8 +33,7 @@ namespace fs = std::filesystem;
 
 constexpr int kPasses = 20;
 
-const std::vector<std::string> kClips = {"backdrop_aurora", "backdrop_cells", "backdrop_fractal",
-                                         "caller_quirra"};
+const std::vector<std::string> kClips = {"quirra_take1", "quirra_take2", "quirra_take3"};
 
 struct ClipInfo {
     int frames = 0;

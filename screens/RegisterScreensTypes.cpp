@@ -1,6 +1,8 @@
 #include "screens/RegisterScreensTypes.h"
 
+#include "screens/CallControls.h"
 #include "screens/CallDuration.h"
+#include "screens/CallRinging.h"
 #include "screens/JOVCallAudioView.h"
 #include "screens/JOVHomeView.h"
 #include "screens/JOVLoadView.h"
@@ -21,6 +23,8 @@ void RegisterScreensTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<JOVCallAudioView>("JOVCallAudioView");
     types.RegisterComponent<JVOCallVideoView>("JVOCallVideoView");
     types.RegisterComponent<CallDuration>("CallDuration");
+    types.RegisterComponent<CallRinging>("CallRinging");
+    types.RegisterComponent<CallControls>("CallControls");
 }
 
 }  // namespace screens

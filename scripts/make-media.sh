@@ -1,24 +1,16 @@
 #!/usr/bin/env bash
 # Makes the app's packaged pictures, sounds and videos under Resources/ (the outputs are committed; the app
-# only reads them). Generating needs Debian's ffmpeg, sox, espeak-ng and imagemagick, which this installs
-# when missing (as root); none of them is needed to build or run the app. Re-running makes the same files.
-#   scripts/make-media.sh
+# only reads them). Generating needs Debian's ffmpeg, sox, flite (her voice), imagemagick and python3 with
+# PIL and numpy (scripts/make-portrait.py draws her on camera), which `scripts/install-deps.sh media` installs;
+# none of them is needed to build or run the app. Nothing is downloaded. Re-running makes the same files.
+#   scripts/make-media.sh             everything
+#   scripts/make-media.sh --no-video  all but the videos (the slow part: drawing a few thousand frames)
 set -euo pipefail
+videos=1
+[ "${1:-}" = "--no-video" ] && videos=0
 cd "$(dirname "$0")/.."
 
-tools=(ffmpeg sox espeak-ng imagemagick)
-missing=()
-for p in "${tools[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then
-    echo "Missing packages: ${missing[*]}; install them with: sudo apt-get install ${missing[*]}" >&2
-    exit 1
-  fi
-  apt-get update -q
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+bash scripts/install-deps.sh media
 # ImageMagick's own convert, not a same-named command earlier on the PATH.
 im=/usr/bin/convert
 [ -x "$im" ] || im=$(command -v convert-im6.q16)
@@ -37,10 +29,12 @@ png -size 256x96 xc:none -fill white -draw "roundrectangle 0,0 255,95 48,48" "$r
 png -size 256x256 xc:none -fill white -draw "roundrectangle 0,0 255,255 40,40" "$res/Sprites/panel.png"
 png -size 256x256 xc:none -fill white -draw "circle 128,128 128,1" "$res/Sprites/circle.png"
 png -size 256x32 xc:none -fill white -draw "roundrectangle 0,0 255,31 16,16" "$res/Sprites/bar.png"
+# The call screens' glyphs: handset, hang-up, muted microphone, speaker, camera off.
+/usr/bin/python3 scripts/make-call-icons.py "$res/Sprites"
 
 # The contact, Quirra: a round portrait (hair, face, eyes, smile) on a warm backdrop.
 quirra_face=(
-  -fill "#5a2d82" -draw "circle 128,128 128,0"
+  -fill "#5a2d82" -draw "circle 127.5,127.5 127.5,0"
   -fill "#3b1f1a" -draw "ellipse 128,120 84,92 0,360"
   -fill "#3b1f1a" -draw "rectangle 44,120 212,220"
   -fill "#f1c7a5" -draw "ellipse 128,132 58,70 0,360"
@@ -53,12 +47,12 @@ quirra_face=(
   -fill "#e84a7f" -draw "ellipse 128,262 92,60 180,360"
 )
 png -size 256x256 xc:none "${quirra_face[@]}" \
-  \( -size 256x256 xc:black -fill white -draw "circle 128,128 128,0" \) -alpha off -compose copy_opacity -composite \
+  \( -size 256x256 xc:black -fill white -draw "circle 127.5,127.5 127.5,0" \) -alpha off -compose copy_opacity -composite \
   "$res/Quirra.png"
 # The user: a round figure in blue.
-png -size 256x256 xc:none -fill "#2d6cdf" -draw "circle 128,128 128,0" \
+png -size 256x256 xc:none -fill "#2d6cdf" -draw "circle 127.5,127.5 127.5,0" \
   -fill "#dfe9ff" -draw "circle 128,104 128,54" -draw "ellipse 128,236 84,70 180,360" \
-  \( -size 256x256 xc:black -fill white -draw "circle 128,128 128,0" \) -alpha off -compose copy_opacity -composite \
+  \( -size 256x256 xc:black -fill white -draw "circle 127.5,127.5 127.5,0" \) -alpha off -compose copy_opacity -composite \
   "$res/avtar.png"
 
 # --- Sounds ---------------------------------------------------------------------------------------------
@@ -71,32 +65,83 @@ sox -R "$tmp/burst.wav" "$tmp/gap.wav" "$tmp/burst.wav" "$tmp/pause.wav" "$res/S
 sox -R -n -r 22050 -c 1 -b 16 "$tmp/n1.wav" synth 0.12 sine 880 fade 0.005 0.12 0.04 vol 0.5
 sox -R -n -r 22050 -c 1 -b 16 "$tmp/n2.wav" synth 0.22 sine 1320 fade 0.005 0.22 0.15 vol 0.5
 sox -R "$tmp/n1.wav" "$tmp/n2.wav" "$res/Sounds/notification.wav"
-# The call's voice: Quirra speaking.
-espeak-ng -v en-us+f3 -s 150 -p 60 -w "$tmp/voice.wav" \
-  "Hi! It's Quirra. I'm so glad you picked up. I was just thinking about you. How was your day? Tell me everything!"
-ffmpeg -v error -y -i "$tmp/voice.wav" -ac 1 -ar 22050 -c:a libvorbis -q:a 2 -map_metadata -1 -fflags +bitexact \
-  "$res/Sounds/call_voice.ogg"
+# Her voice: flite's female voice, one line at a time, each followed by the pause (seconds) before the next.
+#   speak OUT.wav PAUSE "line" PAUSE "line" ...
+speak() {
+  local out=$1 parts=() n=0
+  shift
+  while [ $# -ge 2 ]; do
+    n=$((n + 1))
+    flite -voice slt --setf duration_stretch=1.05 --setf int_f0_target_mean=190 -t "$2" -o "$tmp/line.wav"
+    sox -R "$tmp/line.wav" -r 22050 -c 1 -b 16 "$tmp/line$n.wav" pad 0 "$1" norm -3
+    parts+=("$tmp/line$n.wav")
+    shift 2
+  done
+  sox -R "${parts[@]}" "$out" pad 0.6 0
+}
+# The audio call: her greeting (the clip the call screen plays as the call starts), then over a minute of
+# her side of a conversation with room for the user's answers, ending with a goodbye; then the call is silent.
+speak "$tmp/greeting.wav" 0.8 "Hi! It's Quirra. I'm so glad you picked up."
+speak "$tmp/script.wav" \
+  4.0 "I was just thinking about you. How was your day?" \
+  3.0 "Really? That sounds like a lot." \
+  4.0 "Mine was okay. I finally finished that painting I told you about." \
+  3.5 "It's the one with the lighthouse. I think you'd like it." \
+  4.5 "Are you still coming on Saturday? I found a little cafe near the river." \
+  3.0 "They make the best hot chocolate in town, I promise." \
+  4.0 "Oh, and I have to tell you something funny that happened at work." \
+  3.0 "My boss tried to use the new coffee machine and it sprayed milk everywhere!" \
+  4.0 "Everyone was laughing for about ten minutes." \
+  3.5 "Anyway, I should let you go. It was really nice to hear your voice." \
+  1.5 "Talk to you soon. Bye!"
+for part in greeting:call_voice script:call_script; do
+  ffmpeg -v error -y -i "$tmp/${part%%:*}.wav" -ac 1 -ar 22050 -c:a libvorbis -q:a 0 -map_metadata -1 \
+    -fflags +bitexact "$res/Sounds/${part##*:}.ogg"
+done
 
 # --- Videos ---------------------------------------------------------------------------------------------
-# Portrait, 360 x 640, 24 frames a second, 4 s each; looping backdrops and caller pictures.
-# The last argument is the output; the others are the input and its filters.
-encode() { ffmpeg -v error -y "${@:1:$#-1}" -t 4 -r 24 -pix_fmt yuv420p -c:v libx264 -preset slow -crf 30 \
-  -tune animation -an -map_metadata -1 -fflags +bitexact -flags +bitexact "${@: -1}"; }
-# Slowly drifting colour fields.
-encode -f lavfi -i "gradients=s=360x640:c0=0x2b1055:c1=0x7597de:c2=0xe84a7f:c3=0x1b2a4a:nb_colors=4:speed=0.03:r=24:seed=7" \
-  "$res/Videos/backdrop_aurora.mp4"
-# A zoom into a fractal.
-encode -f lavfi -i "mandelbrot=s=360x640:r=24:start_scale=2.5:end_scale=0.3:end_pts=200:outer=normalized_iteration_count" \
-  "$res/Videos/backdrop_fractal.mp4"
-# A living pattern of cells.
-encode -f lavfi -i "life=s=180x320:r=24:mold=10:ratio=0.12:life_color=0x40c0ff:death_color=0x101830:mold_color=0x2b1055:seed=7" \
-  -vf "scale=360:640:flags=neighbor" "$res/Videos/backdrop_cells.mp4"
-# Quirra on camera: her portrait in a room, the picture moving gently as a hand-held phone would.
-png -size 720x1280 gradient:"#f6d6b8"-"#8a5a7a" \
-  -fill "#6d4a6a" -draw "rectangle 0,900 720,1280" -fill "#fff3e0" -draw "rectangle 480,140 660,420" \
-  \( "$res/Quirra.png" -resize 560x560 \) -geometry +80+420 -compose over -composite "$tmp/room.png"
-encode -loop 1 -framerate 24 -i "$tmp/room.png" \
-  -vf "zoompan=z='1.08+0.04*sin(on/24*1.6)':x='iw/2-(iw/zoom/2)+18*sin(on/24*2.1)':y='ih/2-(ih/zoom/2)+12*cos(on/24*1.3)':d=1:s=360x640:fps=24" \
-  "$res/Videos/caller_quirra.mp4"
+# Quirra on camera, 720 x 1280, 15 frames a second, each take as long as its voice (over 30 s): she blinks,
+# sways, breathes and speaks, her mouth following the loudness of her voice. The picture is flat-shaded,
+# which keeps each take to a few hundred kilobytes. The voice is the clip's own sound track (AAC, mono).
+take() {
+  local name=$1 seed=$2
+  shift 2
+  speak "$tmp/$name.wav" "$@"
+  /usr/bin/python3 scripts/make-portrait.py "$tmp/$name.wav" "$seed" 15 >"$tmp/$name.rgb"
+  ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 720x1280 -r 15 -i "$tmp/$name.rgb" -i "$tmp/$name.wav" \
+    -map 0:v -map 1:a -shortest -pix_fmt yuv420p -c:v libx264 -preset slow -crf 32 -tune animation -g 150 \
+    -c:a aac -b:a 32k -ac 1 -ar 22050 -movflags +faststart -map_metadata -1 -fflags +bitexact \
+    -flags +bitexact "$res/Videos/$name.mp4"
+  rm -f "$tmp/$name.rgb"
+}
+if [ "$videos" = 1 ]; then
+take quirra_take1 11 \
+  2.0 "Hey! There you are. I can see you now." \
+  3.5 "You look tired. Long day?" \
+  3.0 "Tell me about it. I'm all ears." \
+  3.5 "That's so you. I love that." \
+  3.0 "Look, I'm finally home. It's raining again outside." \
+  3.5 "I made tea and I'm wrapped in my blanket." \
+  3.0 "What are you having for dinner tonight?" \
+  2.5 "Mmm, save me some!"
+take quirra_take2 23 \
+  2.0 "Hi you! Can you hear me okay?" \
+  3.0 "Good. The signal here is terrible." \
+  3.5 "I'm at my sister's place. She says hello, by the way." \
+  3.0 "We're baking cookies for her kids." \
+  3.5 "Well, she is baking. I'm mostly eating the chocolate chips." \
+  3.0 "Don't laugh! You would do the same." \
+  3.5 "So, did you think about the trip in spring?" \
+  2.5 "I really want to see the mountains with you."
+take quirra_take3 37 \
+  2.0 "Surprise! I just wanted to see your face." \
+  3.0 "Is this a bad time? I can call back later." \
+  3.5 "Okay, good. I only have a minute anyway." \
+  3.0 "I got the tickets for the concert! Front row!" \
+  3.5 "I know, I know. I screamed when I saw them." \
+  3.0 "It's on the twelfth, so keep that evening free." \
+  3.5 "And wear that blue shirt. It suits you." \
+  2.5 "Okay, I have to run. See you soon!"
+fi
 
 du -ch "$res"/Quirra.png "$res"/avtar.png "$res"/Sprites/*.png "$res"/Sounds/* "$res"/Videos/* | tail -1

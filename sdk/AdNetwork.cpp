@@ -5,8 +5,8 @@
 #include <memory>
 #include <unordered_map>
 
-#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/AdOverlay.h"
 
 namespace sdk {
 

@@ -1,7 +1,7 @@
 #include "sdk/AdPointerRouter.h"
 
-#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/runtime/Runtime.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/EventSystem.h"
 #include "sdk/AdNetwork.h"
 

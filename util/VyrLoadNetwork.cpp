@@ -24,6 +24,15 @@ void VyrLoadNetwork::Init() {
     runtime.KeepAcrossLoads(object);
 }
 
+namespace {
+// A body that could not be taken in whole is no content: handing on the part that came would report a
+// failure as success.
+bool Failed(const engine::WebRequest& request) {
+    return request.GetResult() == engine::WebRequestResult::ConnectionError ||
+           request.GetResult() == engine::WebRequestResult::DataProcessingError;
+}
+}  // namespace
+
 engine::RoutineHandle VyrLoadNetwork::StartDownloadText(std::string url, TextCallback complete) {
     if (!complete)
         throw engine::ArgumentError("StartDownloadText needs a completion callback");
@@ -53,7 +62,7 @@ engine::Routine VyrLoadNetwork::GetTextContent(std::string url, TextCallback com
     while (!request->IsDone())
         co_await engine::NextFrame{};
 
-    if (request->GetResult() == engine::WebRequestResult::ConnectionError) {
+    if (Failed(*request)) {
         complete(std::nullopt, request->GetError());
         co_return;
     }
@@ -71,7 +80,7 @@ engine::Routine VyrLoadNetwork::GetAudioClip(std::string url, engine::AudioForma
     while (!request->IsDone())
         co_await engine::NextFrame{};
 
-    if (request->GetResult() == engine::WebRequestResult::ConnectionError) {
+    if (Failed(*request)) {
         complete(nullptr, request->GetError());
         co_return;
     }

@@ -24,6 +24,7 @@ struct VideoInfo {
     std::int64_t frameCount = 0;
     int width = 0;
     int height = 0;
+    bool hasSoundTrack = false;  // an audio stream beside the picture
 };
 
 struct MediaCodecs {

@@ -1,22 +1,28 @@
 #pragma once
 // A packaged video file (".mp4", ".webm"). Loading reads only the container's headers and the first packets,
-// enough for its length, frame rate and size; the frames are decoded by the backend that shows them.
+// enough for its length, frame rate and size; the frames are decoded by the backend that shows them. A clip
+// with a sound track decodes it into an AudioClip the first time the track is asked for, and keeps it.
 // Usage:
 //   VideoClip* clip = runtime.GetResources().Load<VideoClip>("Videos/intro");
 //   clip->GetLength();  clip->GetFrameCount();  clip->GetWidth();
+//   if (clip->HasSoundTrack()) clip->GetSoundTrack().GetLength();
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/Asset.h"
 
 namespace engine {
 
+class AudioClip;
+
 class VideoClip : public Asset {
   public:
     VideoClip(std::filesystem::path file, double length, double frameRate, std::int64_t frameCount, int width,
-              int height);
+              int height, bool hasSoundTrack = false);
+    ~VideoClip() override;
 
     // FormatError when the file holds no readable video stream, IoError when it cannot be read.
     static std::unique_ptr<VideoClip> FromFile(const std::filesystem::path& file);
@@ -33,6 +39,11 @@ class VideoClip : public Asset {
     // The frame shown at `seconds` from the start, within [0, frame count - 1].
     std::int64_t FrameAt(double seconds) const;
 
+    bool HasSoundTrack() const { return hasSoundTrack_; }
+    // The sound track, named after the clip; decoded on the first call. FormatError when the clip has none
+    // or it cannot be decoded (the failure is kept: later calls throw it again without decoding).
+    const AudioClip& GetSoundTrack() const;
+
   private:
     std::filesystem::path file_;
     double length_;
@@ -40,6 +51,9 @@ class VideoClip : public Asset {
     std::int64_t frameCount_;
     int width_;
     int height_;
+    bool hasSoundTrack_;
+    mutable std::unique_ptr<AudioClip> soundTrack_;
+    mutable std::string soundTrackError_;
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/media/VideoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+
+#include "engine/core/Error.h"
+#include "engine/media/AudioClip.h"
 
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"
@@ -48,12 +52,60 @@ void VideoPlayer::Start() {
     time_ = 0;
     frame_ = 0;
     backend.PlayVideo(GetInstanceId(), *clip, loop);
+    StartSound();
     backend.ShowVideoFrame(GetInstanceId(), time_, frame_);
 }
 
+void VideoPlayer::StartSound() {
+    MediaSystem& media = MediaSystem::For(*this);
+    if (!clip->HasSoundTrack()) {
+        if (soundPlaying_)
+            media.Backend().StopAudio(GetInstanceId());
+        soundPlaying_ = false;
+        return;
+    }
+    try {
+        const AudioClip& track = clip->GetSoundTrack();
+        media.Backend().PlayAudio(GetInstanceId(), track, AudioSettings{soundVolume, false, soundMute});
+        soundPlaying_ = true;
+    } catch (const Error& e) {
+        // The picture goes on silent; the decoder's failure is kept by the clip, so this line comes once
+        // per start, not once per frame.
+        media.GetRuntime().GetLog().Error("VideoPlayer on '" + GetName() + "': the sound track of '" +
+                                          clip->GetName() + "' cannot be played: " + e.what());
+        soundPlaying_ = false;
+    }
+}
+
+void VideoPlayer::UpdateSound() {
+    if (soundPlaying_)
+        MediaSystem::For(*this).Backend().UpdateAudio(GetInstanceId(),
+                                                      AudioSettings{soundVolume, false, soundMute});
+}
+
+void VideoPlayer::SetSoundVolume(float volume) {
+    const float level = std::clamp(volume, 0.0f, 1.0f);
+    if (level == soundVolume)
+        return;
+    soundVolume = level;
+    UpdateSound();
+}
+
+void VideoPlayer::SetSoundMute(bool mute) {
+    if (mute == soundMute)
+        return;
+    soundMute = mute;
+    UpdateSound();
+}
+
 void VideoPlayer::Halt() {
-    if (playing_)
-        MediaSystem::For(*this).Backend().StopVideo(GetInstanceId());
+    if (playing_) {
+        MediaBackend& backend = MediaSystem::For(*this).Backend();
+        backend.StopVideo(GetInstanceId());
+        if (soundPlaying_)
+            backend.StopAudio(GetInstanceId());
+    }
+    soundPlaying_ = false;
     playing_ = false;
     time_ = 0;
     frame_ = 0;
@@ -82,7 +134,12 @@ void VideoPlayer::OnFrame() {
             Stop();
             return;
         }
-        elapsed = std::fmod(elapsed, length);
+        // A new pass starts where the last one ended, and its sound with it, so picture and sound stay in
+        // step however many passes play.
+        const double passes = std::floor(elapsed / length);
+        started_ += passes * length;
+        elapsed -= passes * length;
+        StartSound();
     }
     const std::int64_t frame = clip->FrameAt(elapsed);
     time_ = elapsed;

@@ -10,13 +10,18 @@ WebTimeouts& ProcessDefault() {
     return timeouts;
 }
 
+WebLimits& ProcessDefaultLimits() {
+    static WebLimits limits;
+    return limits;
+}
+
 WebClient::TransportFactory& Factory() {
     static WebClient::TransportFactory factory = nullptr;
     return factory;
 }
 }  // namespace
 
-WebClient::WebClient() : timeouts_(ProcessDefault()) {
+WebClient::WebClient() : timeouts_(ProcessDefault()), limits_(ProcessDefaultLimits()) {
     if (!Factory())
         throw IoError("no web backend is installed: web requests cannot be made");
     transport_ = Factory()();
@@ -25,7 +30,7 @@ WebClient::WebClient() : timeouts_(ProcessDefault()) {
 WebClient::~WebClient() = default;
 
 std::unique_ptr<WebRequest> WebClient::Get(std::string url) {
-    return transport_->Get(std::move(url), timeouts_);
+    return transport_->Get(std::move(url), timeouts_, limits_);
 }
 
 void WebClient::Poll() {
@@ -42,6 +47,14 @@ void WebClient::SetDefaultTimeouts(WebTimeouts timeouts) {
 
 WebTimeouts WebClient::DefaultTimeouts() {
     return ProcessDefault();
+}
+
+void WebClient::SetDefaultLimits(WebLimits limits) {
+    ProcessDefaultLimits() = limits;
+}
+
+WebLimits WebClient::DefaultLimits() {
+    return ProcessDefaultLimits();
 }
 
 void WebClient::SetTransportFactory(TransportFactory factory) {

@@ -3,7 +3,8 @@
 // installed (SetTransportFactory; see WebTransport for what a backend guarantees): Get queues a transfer,
 // and Poll, called once per frame by whoever owns the client, moves every queued transfer on and marks the
 // finished ones done. A request that waits on the network longer than its client's time-outs ends as a
-// connection error (see WebTimeouts). Main thread only. Usage:
+// connection error (see WebTimeouts); one whose body goes past its client's bounds ends as a
+// data-processing error with no body (see WebLimits). Main thread only. Usage:
 //   WebClient client;
 //   auto request = client.Get("https://example.org/file.txt");
 //   for (;;) { client.Poll(); if (request->IsDone()) break; /* next frame */ }
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/WebLimits.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTimeouts.h"
 #include "engine/net/WebTransport.h"
@@ -42,6 +44,11 @@ class WebClient {
     // The time-outs clients made from now on start with (a test shortens them, say).
     static void SetDefaultTimeouts(WebTimeouts timeouts);
     static WebTimeouts DefaultTimeouts();
+    // The same for the bounds on a response body.
+    void SetLimits(WebLimits limits) { limits_ = limits; }
+    const WebLimits& GetLimits() const { return limits_; }
+    static void SetDefaultLimits(WebLimits limits);
+    static WebLimits DefaultLimits();
 
     // The backend clients made from now on use; nullptr leaves none.
     static void SetTransportFactory(TransportFactory factory);
@@ -49,6 +56,7 @@ class WebClient {
   private:
     std::unique_ptr<WebTransport> transport_;
     WebTimeouts timeouts_;
+    WebLimits limits_;
 };
 
 }  // namespace engine

@@ -24,8 +24,8 @@ enum class WebRequestResult {
     ConnectionError,
     // The server answered with an HTTP error status (400 and up); the body is what it sent.
     ProtocolError,
-    // The answer arrived but its body could not be taken in (bad content encoding, out of memory); the body
-    // holds what was received.
+    // The answer's body could not be taken in whole (bad content encoding, past a WebLimits bound, out of
+    // memory); the body is empty, the error says why.
     DataProcessingError,
 };
 

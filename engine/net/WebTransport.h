@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/net/WebLimits.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebTimeouts.h"
 
@@ -19,7 +20,9 @@ class WebTransport {
     virtual ~WebTransport() = default;
 
     // IoError when the transfer cannot be queued.
-    virtual std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts) = 0;
+    // A body past `limits` ends the transfer as a data-processing error with no body.
+    virtual std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts,
+                                            const WebLimits& limits) = 0;
     virtual void Poll() = 0;
     // Transfers queued and not yet ended or released.
     virtual std::size_t QueuedCount() const = 0;

@@ -15,65 +15,13 @@
 
 #include "app/PlayerProcess.h"
 #include "engine/core/Color32.h"
+#include "support/Picture.h"
 #include "support/TestWorld.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using engine::Color32;
-
-// A PNG file's pixels as RGBA rows, top row first.
-class Picture {
-  public:
-    explicit Picture(const fs::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
-        }
-    }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool Loaded() const { return surface_ != nullptr; }
-    int Width() const { return surface_->w; }
-    int Height() const { return surface_->h; }
-    Color32 At(int x, int y) const {
-        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-        return {p[0], p[1], p[2], p[3]};
-    }
-    // Pixels of exactly `color` in rows [top, bottom).
-    int Count(Color32 color, int top = 0, int bottom = -1) const {
-        int n = 0;
-        for (int y = top; y < (bottom < 0 ? Height() : bottom); ++y)
-            for (int x = 0; x < Width(); ++x)
-                n += At(x, y) == color;
-        return n;
-    }
-    // Pixels in rows [top, bottom) that differ from `other`'s by more than a little.
-    int Differences(const Picture& other, int top, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < Width(); ++x) {
-                const Color32 a = At(x, y), b = other.At(x, y);
-                n += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
-            }
-        return n;
-    }
-    // Pixels in rows [top, bottom) that are not (nearly) black.
-    int Lit(int top, int bottom) const {
-        int n = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = 0; x < Width(); ++x) {
-                const Color32 c = At(x, y);
-                n += c.r + c.g + c.b > 60;
-            }
-        return n;
-    }
-
-  private:
-    SDL_Surface* surface_ = nullptr;
-};
 
 // The walk: each screen's screenshot after the steps that lead to it, advertisements off so every move
 // happens at once. The loading bar takes 2 s; an answer comes a second after its question.
@@ -201,7 +149,8 @@ TEST_F(AppScreenshotsTest, TheChatShowsTheContactsAnswerBubbles) {
 }
 
 TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
-    const Color32 decline{231, 76, 60}, accept{46, 204, 113};
+    // The round buttons' red and green.
+    const Color32 decline{255, 59, 48}, accept{52, 199, 89};
     const std::map<std::string, std::pair<bool, bool>> screens = {
         {"audio-incoming.png", {true, true}},
         {"audio-call.png", {true, false}},

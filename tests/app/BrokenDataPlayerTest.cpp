@@ -301,8 +301,7 @@ TEST(BrokenDataPlayerTest, EachBrokenPieceFailsWithItsLineAndTheRestOfTheAppStil
          {"AudioSource on 'JVOChatView': PlayOneShot was given no clip"}},
         {"the videos are missing",
          [](const fs::path& res) {
-             for (const char* clip :
-                  {"backdrop_aurora", "backdrop_cells", "backdrop_fractal", "caller_quirra"})
+             for (const char* clip : {"quirra_take1", "quirra_take2", "quirra_take3"})
                  Remove(std::string("Videos/") + clip + ".mp4")(res);
          },
          kWalk,

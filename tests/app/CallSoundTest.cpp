@@ -81,7 +81,8 @@ TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
         driver.Execute("frames 2");
         driver.Execute("tap startCallBtn");
         driver.Execute("frames 2");
-        const auto call = Listen(file, 500);
+        // Her greeting starts after a short lead-in, as a call connects.
+        const auto call = Listen(file, 1200);
 
         driver.Execute("tap stopCallBtn");
         driver.Execute("frames 3");

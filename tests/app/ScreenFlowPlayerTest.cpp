@@ -260,7 +260,11 @@ Seen ReadDump(const std::vector<std::string>& lines, std::size_t& at) {
     for (DumpLine o; at < lines.size() && ReadDumpLine(lines[at], o); ++at) {
         if (o.depth == 0 && o.name == "VideoBackdrop") {
             const std::string words = o.WordsOf("engine.VideoPlayer");
-            seen.backdrop = words.substr(words.rfind(' ') + 1);
+            seen.backdrop = words.find(", playing") != std::string::npos ? "playing" : "stopped";
+            // Every clip shows her with her voice as its sound track.
+            if (seen.backdrop == "playing") {
+                EXPECT_TRUE(words.ends_with(", sound muted") || words.ends_with(", sound on")) << lines[at];
+            }
             EXPECT_EQ(words.starts_with("disabled, "), seen.backdrop == "stopped") << lines[at];
         } else if (o.depth == 3 && o.name == "JVOChatView" && o.state.starts_with("active,")) {
             seen.chat = true;

@@ -1,7 +1,7 @@
 // End to end in a real window: the built player runs on a virtual X display (Xvfb), and real X pointer
-// events (xdotool) tap from the home screen through both intro pages to the menu, closing each
-// advertisement with its close control as a viewer would. The player's log tells where it is. Skipped only
-// when Xvfb is not installed (scripts/install-deps.sh test installs it).
+// events (xdotool) tap from the home screen through both intro pages to the menu, and on into the chat,
+// closing each advertisement with its close control as a viewer would. The player's log tells where it is.
+// Skipped only when Xvfb is not installed (scripts/install-deps.sh test installs it).
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -25,7 +27,9 @@
 #include <vector>
 
 #include "app/PlayerProcess.h"
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/core/Color32.h"
+#include "engine/ui/AdOverlay.h"
+#include "support/Picture.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -185,79 +189,130 @@ struct Layout {
     double Y(double ay) const { return (height - Strip()) / 2.0 - ay * Scale(); }
 };
 
-TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
-    const auto xvfb = FindProgram("Xvfb");
-    if (!xvfb)
-        GTEST_SKIP() << "Xvfb is not installed (scripts/install-deps.sh test installs it)";
-    ASSERT_TRUE(FindProgram("xdotool"))
-        << "xdotool is not installed (scripts/install-deps.sh test installs it)";
-    const fs::path dir = TestWorld::NewTempDir("xvfb");
+// Xvfb with the player in a window on it: the player's log, the window and its size.
+class WindowSession {
+  public:
+    // Fatal failures when something does not come up; `args` go to the player after the data folder.
+    void Start(const fs::path& dir, const std::vector<std::string>& args = {}) {
+        const auto xvfb = FindProgram("Xvfb");
+        ASSERT_TRUE(xvfb);
+        // Xvfb picks a free display number itself and writes it to descriptor 3.
+        int pipeFds[2];
+        ASSERT_EQ(pipe(pipeFds), 0);
+        server =
+            std::make_unique<Child>(std::vector<std::string>{xvfb->string(), "-displayfd", "3", "-screen",
+                                                             "0", "1024x1024x24", "-nolisten", "tcp"},
+                                    std::vector<std::string>{}, -1, pipeFds[1]);
+        close(pipeFds[1]);
+        ASSERT_TRUE(server->Started());
+        std::string number;
+        for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';)
+            number += c;
+        close(pipeFds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+        display = ":" + number;
 
-    // Xvfb picks a free display number itself and writes it to descriptor 3.
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    Child server({xvfb->string(), "-displayfd", "3", "-screen", "0", "1024x1024x24", "-nolisten", "tcp"}, {},
-                 -1, pipeFds[1]);
-    close(pipeFds[1]);
-    ASSERT_TRUE(server.Started());
-    std::string number;
-    for (char c; read(pipeFds[0], &c, 1) == 1 && c != '\n';)
-        number += c;
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display = ":" + number;
+        const fs::path log = dir / "out.txt";
+        const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(logFd, 0);
+        std::vector<std::string> argv = {PlayerProcess::Executable().string(), "--seed", "7", "--data-dir",
+                                         (dir / "data").string()};
+        argv.insert(argv.end(), args.begin(), args.end());
+        player = std::make_unique<Child>(
+            argv, std::vector<std::string>{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, logFd);
+        close(logFd);
+        ASSERT_TRUE(player->Started());
+        reader = std::make_unique<LogReader>(log);
 
-    const fs::path log = dir / "out.txt";
-    const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(logFd, 0);
-    Child player({PlayerProcess::Executable().string(), "--seed", "7", "--data-dir", (dir / "data").string()},
-                 {"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, logFd);
-    close(logFd);
-    ASSERT_TRUE(player.Started());
-    LogReader reader(log);
-
-    std::string window;
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            std::istringstream ids(Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
-            return static_cast<bool>(ids >> window);
-        },
-        20))
-        << "no window came up\n"
-        << reader.All();
-    Layout layout;
-    std::istringstream geometry(
-        Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window));
-    for (std::string line; std::getline(geometry, line);) {
-        if (line.starts_with("WIDTH="))
-            layout.width = std::stoi(line.substr(6));
-        if (line.starts_with("HEIGHT="))
-            layout.height = std::stoi(line.substr(7));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                std::istringstream ids(
+                    Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
+                return static_cast<bool>(ids >> window);
+            },
+            20))
+            << "no window came up\n"
+            << reader->All();
+        std::istringstream geometry(
+            Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window));
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.starts_with("WIDTH="))
+                layout.width = std::stoi(line.substr(6));
+            if (line.starts_with("HEIGHT="))
+                layout.height = std::stoi(line.substr(7));
+        }
+        EXPECT_EQ(layout.width, 450);
+        EXPECT_EQ(layout.height, 800);
+        ASSERT_GT(layout.width, 0);
+        x = std::make_unique<XDisplay>(display, window);
     }
-    EXPECT_EQ(layout.width, 450);
-    EXPECT_EQ(layout.height, 800);
-    ASSERT_GT(layout.width, 0);
-    const XDisplay x(display, window);
 
-    // Taps until the screen whose label `until` names comes up, closing the advertisement shown before it.
-    const auto tapThrough = [&](double ax, double ay, const std::string& until) {
-        x.Click(layout.X(ax), layout.Y(ay));
-        if (!reader.Next("[Dummy] SendInterstitialAdCallEvent", 5))
-            return false;
-        if (WaitFor([&] { return reader.Seen(until) || reader.Seen("OnInterstitialAdOpenEvent"); }, 5) &&
-            !reader.Seen(until)) {
-            // The close control comes after the watch time; tapped until the advertisement closes.
+    // Clicks at a window point; true once `until` shows, closing the advertisement that opens first.
+    bool ClickThrough(double px, double py, const std::string& until) {
+        x->Click(px, py);
+        return AwaitPast(until);
+    }
+
+    // Waits until `until` shows; when an advertisement opens instead, taps its close control (which comes
+    // after the watch time) until it closes.
+    bool AwaitPast(const std::string& until) {
+        if (WaitFor([&] { return reader->Seen(until) || reader->Seen("AdOpenEvent"); }, 5) &&
+            !reader->Seen(until)) {
             const engine::Rect close = engine::AdOverlay::CloseControl(layout.width, layout.height);
             const double cx = close.x + close.width / 2, cy = layout.height - (close.y + close.height / 2);
             if (!WaitFor(
                     [&] {
-                        x.Click(cx, cy);
-                        return reader.Seen("OnInterstitialAdCloseEvent");
+                        x->Click(cx, cy);
+                        return reader->Seen("AdCloseEvent");
                     },
                     15))
                 return false;
         }
-        return reader.Next(until, 10);
+        return reader->Next(until, 10);
+    }
+
+    // The window's picture, through ImageMagick's import.
+    std::unique_ptr<Picture> Shot(const fs::path& file) const {
+        Output("env DISPLAY=" + display + " import -window " + window + " " + file.string());
+        return std::make_unique<Picture>(file);
+    }
+
+    void Stop() {
+        EXPECT_TRUE(player->Running()) << reader->All();
+        player->Stop();
+        server->Stop();
+        EXPECT_FALSE(player->Running());
+        EXPECT_THAT(reader->All(), ::testing::Not(::testing::HasSubstr("[error]")));
+    }
+
+    std::unique_ptr<Child> server;
+    std::unique_ptr<Child> player;
+    std::unique_ptr<LogReader> reader;
+    std::unique_ptr<XDisplay> x;
+    std::string display;
+    std::string window;
+    Layout layout;
+};
+
+bool HasWindowTools() {
+    return FindProgram("Xvfb") && FindProgram("xdotool");
+}
+
+TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
+    if (!HasWindowTools())
+        GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps.sh test installs them)";
+    const fs::path dir = TestWorld::NewTempDir("xvfb");
+    WindowSession w;
+    ASSERT_NO_FATAL_FAILURE(w.Start(dir));
+    LogReader& reader = *w.reader;
+    const Layout& layout = w.layout;
+
+    // Taps until the screen whose label `until` names comes up; each of these asks for an interstitial.
+    const auto tapThrough = [&](double ax, double ay, const std::string& until) {
+        w.x->Click(layout.X(ax), layout.Y(ay));
+        if (!reader.Next("[Dummy] SendInterstitialAdCallEvent", 5))
+            return false;
+        return w.AwaitPast(until);
     };
 
     // The loading bar takes 2 s; then the home screen shows its start button.
@@ -268,12 +323,104 @@ TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
         const std::string until = page == 0 ? "[info] _Next" : "[info] _Audio Call";
         ASSERT_TRUE(tapThrough(250, -640, until)) << "intro page " << page << "\n" << reader.All();
     }
-    EXPECT_TRUE(player.Running()) << reader.All();
-    player.Stop();
-    server.Stop();
-    EXPECT_FALSE(player.Running());
-    EXPECT_THAT(reader.All(), ::testing::Not(::testing::HasSubstr("[error]")));
+    w.Stop();
     fs::remove_all(dir);
 }
+
+// Where the driver taps each control of the walk to the chat, headless on a screen of the window's size: the
+// window's pointer goes through the same geometry. Window points from the top-left, by the control's name.
+std::map<std::string, std::pair<double, double>> TapPoints(const std::vector<std::string>& args, int width,
+                                                           int height) {
+    const fs::path dir = TestWorld::NewTempDir("xvfb-points");
+    std::vector<std::string> argv = {"--headless", "--seed", "7", "--data-dir", (dir / "data").string()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const PlayerProcess run(argv,
+                            "screen " + std::to_string(width) + " " + std::to_string(height) +
+                                "\nad fill off\nseconds 2.4\ntap startBtn\nframes 2\ntap nextBtn\nframes "
+                                "2\ntap nextBtn\nframes 2\ntap chatBtn\nframes 2\ntap Questions/0\ntap "
+                                "ResetBtn\ntap TopBar/backBtn\n");
+    fs::remove_all(dir);
+    std::map<std::string, std::pair<double, double>> points;
+    for (const std::string& line : run.StdoutLines()) {
+        double px = 0, py = 0;
+        const auto at = line.rfind(" at (");
+        if (!line.starts_with("> tapped ") || at == std::string::npos ||
+            std::sscanf(line.c_str() + at, " at (%lf, %lf)", &px, &py) != 2)
+            continue;
+        const std::string path = line.substr(9, at - 9);
+        points[path.substr(path.rfind('/') + 1)] = {px, height - py};
+    }
+    return points;
+}
+
+// The chat's colours: the contact's answer bubble and the top bar.
+constexpr engine::Color32 kAnswerBubble{160, 231, 90};
+constexpr engine::Color32 kTopBar{123, 79, 201};
+
+// In the window, with the banner at the bottom and at the top: a question is answered, Reset clears the chat
+// (its button sits just above a bottom banner), and Back leaves it (just below a top banner).
+class WindowChatXvfbTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(WindowChatXvfbTest, ResetClearsTheChatAndBackLeavesIt) {
+    if (!HasWindowTools() || !FindProgram("import"))
+        GTEST_SKIP()
+            << "Xvfb, xdotool or ImageMagick is not installed (scripts/install-deps.sh test installs them)";
+    const bool top = GetParam();
+    const fs::path dir = TestWorld::NewTempDir("xvfb-chat");
+    std::vector<std::string> args;
+    if (top) {
+        // The packaged resources, but for the ad settings: the banner at the top.
+        const fs::path packaged = PlayerProcess::Executable().parent_path() / "Resources";
+        fs::create_directories(dir / "resources");
+        for (const auto& entry : fs::directory_iterator(packaged)) {
+            if (entry.path().filename() != "ironsource_conf.json")
+                fs::create_symlink(entry.path(), dir / "resources" / entry.path().filename());
+        }
+        std::ofstream(dir / "resources" / "ironsource_conf.json")
+            << R"({"AndroidKey": "k", "UseBanner": true, "BannerPosition": 0})";
+        args = {"--resources", (dir / "resources").string()};
+    }
+    const auto points = TapPoints(args, 450, 800);
+    for (const char* name : {"startBtn", "nextBtn", "chatBtn", "0", "ResetBtn", "backBtn"})
+        ASSERT_TRUE(points.contains(name)) << name << " was not tapped headless";
+    const auto point = [&](const char* name) { return points.at(name); };
+
+    WindowSession w;
+    ASSERT_NO_FATAL_FAILURE(w.Start(dir, args));
+    LogReader& reader = *w.reader;
+    ASSERT_TRUE(reader.Next("[info] _Start", 30)) << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::vector<std::pair<const char*, const char*>> walk = {{"startBtn", "[info] _Next"},
+                                                                   {"nextBtn", "[info] _Next"},
+                                                                   {"nextBtn", "[info] _Audio Call"},
+                                                                   {"chatBtn", "[info] _Reset"}};
+    for (const auto& [name, until] : walk)
+        ASSERT_TRUE(w.ClickThrough(point(name).first, point(name).second, until)) << name << "\n"
+                                                                                  << reader.All();
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    w.x->Click(point("0").first, point("0").second);
+    // The answer comes a second later.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    EXPECT_GT(w.Shot(dir / "answered.png")->Count(kAnswerBubble), 1000) << reader.All();
+    w.x->Click(point("ResetBtn").first, point("ResetBtn").second);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const auto reset = w.Shot(dir / "reset.png");
+    EXPECT_EQ(reset->Count(kAnswerBubble), 0);
+    EXPECT_GT(reset->Count(kTopBar), 1000);
+
+    // Back asks for the interstitial of leaving the chat; the menu follows once it closes.
+    w.x->Click(point("backBtn").first, point("backBtn").second);
+    ASSERT_TRUE(reader.Next("[Dummy] SendInterstitialAdCallEvent", 5)) << "Back was not reached\n"
+                                                                       << reader.All();
+    ASSERT_TRUE(w.AwaitPast("AdCloseEvent")) << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(w.Shot(dir / "left.png")->Count(kTopBar), 0) << "the chat is still shown";
+    w.Stop();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Banner, WindowChatXvfbTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AtTheTop" : "AtTheBottom"; });
 
 }  // namespace

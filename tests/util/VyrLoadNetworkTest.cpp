@@ -510,3 +510,101 @@ TEST(VyrLoadNetworkTest, LargeBodiesArriveWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShortLimits {
+    const engine::WebLimits before = engine::WebClient::DefaultLimits();
+    explicit ShortLimits(engine::WebLimits limits) { engine::WebClient::SetDefaultLimits(limits); }
+    ~ShortLimits() { engine::WebClient::SetDefaultLimits(before); }
+};
+
+// The start of a gzip body: its header and one stored (not compressed, not final) deflate block of `good`
+// bytes. What follows decides its end: a block of the reserved type breaks decoding there; empty stored
+// blocks (five bytes each, nothing decoded) make a body larger on the wire than once decoded.
+std::string GzipStored(std::size_t good) {
+    std::string body("\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03", 10);
+    auto block = [&body](std::uint16_t length) {
+        body += '\x00';
+        body += static_cast<char>(length & 0xff);
+        body += static_cast<char>(length >> 8);
+        body += static_cast<char>(~length & 0xff);
+        body += static_cast<char>((~length >> 8) & 0xff);
+    };
+    block(static_cast<std::uint16_t>(good));
+    body += std::string(good, 'x');
+    return body;
+}
+const std::string kBrokenBlock = "\x07";
+std::string EmptyBlocks(int count) {
+    std::string blocks;
+    for (int i = 0; i < count; ++i)
+        blocks += std::string("\x00\x00\x00\xff\xff", 5);
+    return blocks;
+}
+
+TEST(VyrLoadNetworkTest, BodiesNotTakenInWholeEndInOneCallWithTheErrorText) {
+    using namespace std::chrono_literals;
+    const std::string gzip = "Content-Encoding: gzip\r\n";
+    Answer broken = Answer::Body(GzipStored(3000) + kBrokenBlock);
+    broken.headers = gzip;
+    Answer announced = Answer::Body(std::string(9000, 'x'));
+    Answer unannounced = Answer::Body(std::string(9000, 'x'));
+    unannounced.noLength = true;
+    // Inflates to fewer bytes than the decoded bound, but more came over the wire than the body bound.
+    Answer sent = Answer::Body(GzipStored(5000) + EmptyBlocks(1000));
+    sent.headers = gzip;
+    sent.noLength = true;
+    LocalHttpServer server({
+        {"/broken", broken},
+        {"/announced", announced},
+        {"/unannounced", unannounced},
+        {"/sent", sent},
+        {"/drip", Answer::Trickled(std::string(100, 'x'), 50, 40ms)},
+    });
+    const ShortTimeouts timeouts({2000ms, 2000ms, 600ms});
+    const ShortLimits limits({8000, 6000});
+    struct Case {
+        const char* path;
+        std::string error;  // the start of the callback's error text
+    };
+    const Case cases[] = {
+        {"/broken", "The response body's content encoding is broken: invalid block type"},
+        {"/announced", "The response body is larger than 8000 bytes as announced"},
+        {"/unannounced", "The response body is larger than 6000 bytes once decoded"},
+        {"/sent", "The response body is larger than 8000 bytes as sent"},
+        {"/drip", "Operation timed out after"},
+    };
+    TestWorld world;
+    FakeDecoder decoder;
+    VyrLoadNetwork& network = *VyrLoadNetwork::Instance();
+    std::vector<TextCalls> texts(std::size(cases));
+    std::vector<std::vector<std::optional<std::string>>> audioErrors(std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        network.StartDownloadText(server.Url(cases[i].path), texts[i].Callback());
+        network.StartDownloadAudioClip(server.Url(cases[i].path), engine::AudioFormat::Wav,
+                                       [&calls = audioErrors[i]](std::shared_ptr<engine::Asset> content,
+                                                                 std::optional<std::string> error) {
+                                           EXPECT_EQ(content, nullptr);
+                                           calls.push_back(std::move(error));
+                                       });
+    }
+    ASSERT_TRUE(FramesUntil(world, [&] { return WebRequest::LiveCount() == 0; }));
+    world.Frames(3);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.path);
+        ASSERT_EQ(texts[i].calls.size(), 1u);
+        EXPECT_EQ(texts[i].calls[0].content, std::nullopt);
+        ASSERT_TRUE(texts[i].calls[0].error.has_value());
+        EXPECT_EQ(texts[i].calls[0].error->substr(0, c.error.size()), c.error) << *texts[i].calls[0].error;
+        ASSERT_EQ(audioErrors[i].size(), 1u);
+        ASSERT_TRUE(audioErrors[i][0].has_value());
+        EXPECT_EQ(audioErrors[i][0]->substr(0, c.error.size()), c.error) << *audioErrors[i][0];
+    }
+    // No part of a body reaches the decoder as if it were the sound.
+    EXPECT_TRUE(decoder.bodies.empty());
+    EXPECT_TRUE(world.Errors().empty());
+}
+
+}  // namespace

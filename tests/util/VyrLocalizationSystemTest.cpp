@@ -207,9 +207,13 @@ TEST(VyrLocalizationSystemTest, TextLocalizationTranslatesItsLabelOnceWhenCreate
 }
 
 // The app's packaged language files.
-const std::vector<std::string> kAppKeys = {"Start",      "Next",       "Back",   "Chat",   "Audio Call",
-                                           "Video Call", "Stop",       "Cancel", "Accept", "Decline",
-                                           "Reset",      "Loading...", "Quirra"};
+const std::vector<std::string> kAppKeys = {"Start",       "Next",          "Back",
+                                           "Chat",        "Audio Call",    "Video Call",
+                                           "Stop",        "Cancel",        "Accept",
+                                           "Decline",     "Reset",         "Loading...",
+                                           "Quirra",      "Incoming call", "Incoming video call",
+                                           "Missed call", "Mute",          "Speaker",
+                                           "End"};
 
 std::filesystem::path PackagedLanguage(const std::string& name) {
     return TestWorld::SourceDir() / "Resources" / "language" / (name + ".json");

@@ -1,5 +1,6 @@
 #include "engine/backend/curl/CurlWebTransport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <vector>
@@ -7,21 +8,19 @@
 #include "engine/backend/curl/CurlWebRequest.h"
 #include "engine/backend/curl/MultiHandle.h"
 #include "engine/core/Error.h"
+#include "engine/core/Limits.h"
 
 namespace engine {
 
-namespace {
-// A few milliseconds of copying and page faults.
-constexpr std::size_t kAssembleBytesPerPoll = 4u << 20;
-
-}  // namespace
+namespace {}  // namespace
 
 CurlWebTransport::CurlWebTransport() : multi_(std::make_shared<MultiHandle>()) {}
 
 CurlWebTransport::~CurlWebTransport() = default;
 
-std::unique_ptr<WebRequest> CurlWebTransport::Get(std::string url, const WebTimeouts& timeouts) {
-    std::unique_ptr<CurlWebRequest> request(new CurlWebRequest(multi_, std::move(url), timeouts));
+std::unique_ptr<WebRequest> CurlWebTransport::Get(std::string url, const WebTimeouts& timeouts,
+                                                  const WebLimits& limits) {
+    std::unique_ptr<CurlWebRequest> request(new CurlWebRequest(multi_, std::move(url), timeouts, limits));
     if (const CURLMcode code = curl_multi_add_handle(multi_->Get(), request->easy_); code != CURLM_OK) {
         throw IoError(std::string("the web request could not be queued: ") + curl_multi_strerror(code));
     }
@@ -59,12 +58,12 @@ void CurlWebTransport::Poll() {
     for (CurlWebRequest* request : silent)
         request->GiveUp();
     // One budget for all of them: however many large bodies end together, a frame copies only this much.
-    std::size_t budget = kAssembleBytesPerPoll;
+    std::size_t budget = limits::kDownloadBytesPerFrame;
     const std::vector<CurlWebRequest*> assembling = multi_->GetAssembling();
     for (CurlWebRequest* request : assembling) {
         if (budget == 0)
             break;
-        budget -= request->Assemble(budget);
+        budget -= std::min(budget, request->Assemble(budget));
     }
 }
 

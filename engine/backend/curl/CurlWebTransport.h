@@ -20,7 +20,8 @@ class CurlWebTransport final : public WebTransport {
     CurlWebTransport();
     ~CurlWebTransport() override;
 
-    std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts) override;
+    std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts,
+                                    const WebLimits& limits) override;
     // A large body that came in blocks is put together a few MB per Poll, so its request becomes done a few
     // Polls after its transfer ended.
     void Poll() override;

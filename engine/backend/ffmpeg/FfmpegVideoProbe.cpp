@@ -55,7 +55,8 @@ VideoInfo FfmpegVideoProbe::Probe(const std::filesystem::path& file) {
         frames = std::llround(length * frameRate);
     if (frameRate <= 0 || length <= 0 || frames <= 0)
         throw FormatError(name + ": the video has no frames");
-    return VideoInfo{length, frameRate, frames, stream->codecpar->width, stream->codecpar->height};
+    const bool sound = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, index, nullptr, 0) >= 0;
+    return VideoInfo{length, frameRate, frames, stream->codecpar->width, stream->codecpar->height, sound};
 }
 
 }  // namespace engine

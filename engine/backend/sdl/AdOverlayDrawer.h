@@ -15,8 +15,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/core/Color32.h"
+#include "engine/ui/AdOverlay.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -1,7 +1,7 @@
 #pragma once
-// The SDL backend's display-free half: Install makes fonts measure through SDL2_ttf and pictures decode
-// through SDL2_image from then on. The window, renderer and mixer are made by the window loop. The player
-// installs it through its backend table. Main thread only.
+// The SDL backend: Install makes fonts measure through SDL2_ttf, pictures decode through SDL2_image and
+// windows open through SDL (SdlWindow: renderer and mixer) from then on; fonts and pictures need no display.
+// The player installs it through its backend table. Main thread only.
 
 namespace engine {
 

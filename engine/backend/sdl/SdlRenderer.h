@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "engine/backend/sdl/AdOverlay.h"
 #include "engine/core/Color32.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/AdOverlay.h"
 #include "engine/ui/Rect.h"
 
 struct SDL_Renderer;

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Makes the small media files the media tests read. Needs the ffmpeg command (Debian: ffmpeg), only for this.
+# Makes the small media files the media tests read. Needs the ffmpeg command (scripts/install-deps.sh media), only for this.
 set -e
 cd "$(dirname "$0")"
 sine() { echo "sine=frequency=$1:duration=$2:sample_rate=$3"; }
@@ -10,3 +10,5 @@ ffmpeg -v error -y -f lavfi -i "testsrc=size=32x24:rate=10:duration=2" -pix_fmt 
     -c:v libx264 -preset ultrafast -crf 40 clip.mp4
 ffmpeg -v error -y -f lavfi -i "testsrc=size=16x16:rate=25:duration=1" -pix_fmt yuv420p \
     -c:v libvpx -b:v 20k loop.webm
+ffmpeg -v error -y -f lavfi -i "testsrc=size=16x16:rate=10:duration=1" -f lavfi -i "$(sine 440 1 8000)" \
+    -pix_fmt yuv420p -c:v libx264 -preset ultrafast -crf 40 -c:a aac -b:a 16k -ac 1 -shortest talk.mp4

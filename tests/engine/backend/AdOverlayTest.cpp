@@ -1,7 +1,7 @@
 // The ad network's overlay as the window shows it: drawn offscreen by the renderer over the app, with pointer
 // input going through the router the window loop uses. The app under it is one full-screen button, so any
 // tap that reaches the app is counted.
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/ui/AdOverlay.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>

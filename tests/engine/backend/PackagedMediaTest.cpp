@@ -40,13 +40,13 @@ struct SoundCase {
 
 // What scripts/make-media.sh makes.
 const std::vector<VideoCase> kVideos = {
-    {"backdrop_aurora.mp4", 96, 24, 360, 640},
-    {"backdrop_cells.mp4", 96, 24, 360, 640},
-    {"backdrop_fractal.mp4", 96, 24, 360, 640},
-    {"caller_quirra.mp4", 96, 24, 360, 640},
+    {"quirra_take1.mp4", 674, 15, 720, 1280},
+    {"quirra_take2.mp4", 720, 15, 720, 1280},
+    {"quirra_take3.mp4", 748, 15, 720, 1280},
 };
 const std::vector<SoundCase> kSounds = {
-    {"call_voice.ogg", 9.256, 22050, 1},
+    {"call_script.ogg", 76.840, 22050, 1},
+    {"call_voice.ogg", 4.645, 22050, 1},
     {"notification.wav", 0.34, 22050, 1},
     {"ring.wav", 2.0, 22050, 1},
 };

@@ -5,6 +5,7 @@
 //   blip.mp3   1 s, 22050 Hz mono, 880 Hz tone
 //   clip.mp4   2 s, 10 fps, 32x24, H.264 (20 frames, counted by the container)
 //   loop.webm  1 s, 25 fps, 16x16, VP8 (no frame count in the container)
+//   talk.mp4   1 s, 10 fps, 16x16, H.264, with a sound track: 440 Hz, 8000 Hz mono, AAC
 // tests/data/media/make-media.sh makes them again (it needs the ffmpeg command; the build does not).
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestData.h"
+#include "engine/core/Error.h"
+#include "engine/media/AudioClip.h"
 #include "engine/media/MediaSystem.h"
 
 using engine::MediaEvent;
@@ -147,4 +149,47 @@ TEST_F(VideoPlayerTest, PlayOnAnInactivePlayerIsRefusedWithAWarning) {
     player.Play();
     EXPECT_FALSE(player.IsPlaying());
     EXPECT_EQ(world.Warnings().size(), 1u);
+}
+
+TEST_F(VideoPlayerTest, TheSoundTrackPlaysWithThePictureAndStartsAgainWithEachPass) {
+    VideoClip* talk = world.rt.GetResources().Load<VideoClip>("talk");
+    ASSERT_TRUE(talk->HasSoundTrack());
+    EXPECT_FALSE(loopClip->HasSoundTrack());
+    EXPECT_NEAR(talk->GetSoundTrack().GetLength(), 1.0, 0.05);
+    EXPECT_EQ(talk->GetSoundTrack().GetName(), "talk");
+
+    auto& player = MakePlayer(talk);
+    const int id = player.GetInstanceId();
+    EXPECT_TRUE(player.IsSoundPlaying());
+    EXPECT_EQ(rec.PlayingClip(id), "talk");
+    world.Seconds(0.5);
+    EXPECT_EQ(rec.PlayingClip(id), "talk");
+    ASSERT_NE(rec.Audio(id), nullptr);
+    EXPECT_NEAR(rec.Audio(id)->started, 0.0, 1e-6);
+
+    // Each new pass of the picture starts its sound again, at the pass's own start.
+    world.Seconds(0.75);
+    EXPECT_EQ(rec.PlayingClip(id), "talk");
+    EXPECT_NEAR(world.rt.GetTime().UnscaledTime() - rec.Audio(id)->started, player.GetTime(), 1e-6);
+
+    // Mute and level reach the playing track; stopping the picture stops the sound.
+    player.SetSoundMute(true);
+    player.SetSoundVolume(0.4f);
+    EXPECT_TRUE(rec.Audio(id)->settings.mute);
+    EXPECT_FLOAT_EQ(rec.Audio(id)->settings.volume, 0.4f);
+    player.SetEnabled(false);
+    EXPECT_EQ(rec.PlayingClip(id), "");
+    EXPECT_FALSE(player.IsSoundPlaying());
+
+    // A clip without a track silences the track of the one before.
+    player.SetEnabled(true);
+    EXPECT_EQ(rec.PlayingClip(id), "talk");
+    EXPECT_TRUE(rec.Audio(id)->settings.mute);
+    player.SetClip(loopClip);
+    EXPECT_EQ(rec.PlayingClip(id), "");
+    EXPECT_EQ(Playing(player), "loop");
+}
+
+TEST_F(VideoPlayerTest, AClipWithoutASoundTrackSaysSo) {
+    EXPECT_THROW(loopClip->GetSoundTrack(), engine::FormatError);
 }

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <memory>
@@ -23,6 +24,21 @@ using nettest::LocalHttpServer;
 using Answer = nettest::LocalHttpServer::Answer;
 using nettest::RefusingPort;
 using nettest::RunUntil;
+
+// `text` as gzip (window bits 15 + 16) or zlib ("deflate" in HTTP) would send it.
+std::string Compressed(const std::string& text, bool gzip) {
+    z_stream stream{};
+    deflateInit2(&stream, 6, Z_DEFLATED, gzip ? 15 + 16 : 15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, text.size()) + 32, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
 
 bool Finish(WebClient& client, const WebRequest& request) {
     return RunUntil([&] { client.Poll(); }, [&] { return request.IsDone(); });
@@ -277,6 +293,51 @@ TEST(WebClientTest, ReleasingARequestEndsItsTransferOnce) {
         orphan.reset();
     }
     EXPECT_EQ(WebRequest::LiveCount(), before);
+}
+
+// Encoded bodies are inflated while they are put together, a slice per Poll: a large one needs several.
+TEST(WebClientTest, EncodedBodiesArriveDecoded) {
+    std::string text(24 << 20, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7 + i / 1000) % 26);
+    auto encoded = [](std::string body, const char* encoding) {
+        Answer answer = Answer::Body(std::move(body));
+        answer.headers = std::string("Content-Encoding: ") + encoding + "\r\n";
+        return answer;
+    };
+    LocalHttpServer server({
+        {"/gzip", encoded(Compressed(text, true), "gzip")},
+        {"/deflate", encoded(Compressed("small", false), "deflate")},
+        {"/empty", encoded("", "gzip")},
+        {"/cut", encoded(Compressed(text, true).substr(0, 1000), "gzip")},
+        {"/moved", Answer::Redirect("/deflate")},
+    });
+    struct Case {
+        const char* path;
+        WebRequestResult result;
+        std::string body;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"/gzip", WebRequestResult::Success, text, ""},
+        {"/deflate", WebRequestResult::Success, "small", ""},
+        {"/empty", WebRequestResult::Success, "", ""},
+        {"/cut", WebRequestResult::DataProcessingError, "",
+         "The response body's content encoding is broken: it ends before its stream does"},
+        {"/moved", WebRequestResult::Success, "small", ""},
+    };
+    WebClient client;
+    for (const auto& c : cases) {
+        const auto request = client.Get(server.Url(c.path));
+        int polls = 0;
+        ASSERT_TRUE(RunUntil([&] { client.Poll(), ++polls; }, [&] { return request->IsDone(); })) << c.path;
+        EXPECT_EQ(request->GetResult(), c.result) << c.path;
+        EXPECT_TRUE(request->GetBody() == c.body) << c.path << ": " << request->GetBody().size() << " bytes";
+        EXPECT_EQ(request->GetError(), c.error) << c.path;
+        if (c.body.size() == text.size()) {
+            EXPECT_GE(polls, 6) << "24 MB inflated in fewer than six slices";
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "engine/backend/sdl/AdOverlay.h"
+#include "engine/ui/AdOverlay.h"
 
 #include <algorithm>
 #include <cmath>

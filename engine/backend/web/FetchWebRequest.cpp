@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/net/WebLimits.h"
 #include "engine/net/WebTimeouts.h"
 
 namespace engine {
@@ -22,11 +23,13 @@ FetchWebRequest* Owner(emscripten_fetch_t* fetch) {
 }  // namespace
 
 FetchWebRequest::FetchWebRequest(std::shared_ptr<FetchQueue> queue, std::string url,
-                                 const WebTimeouts& timeouts)
+                                 const WebTimeouts& timeouts, const WebLimits& limits)
     : WebRequest(std::move(url)),
       queue_(std::move(queue)),
       connectLimit_(timeouts.connect),
-      idleLimit_(timeouts.idle) {}
+      idleLimit_(timeouts.idle),
+      bodyLimit_(limits.bodyBytes),
+      decodedLimit_(limits.decodedBytes) {}
 
 FetchWebRequest::~FetchWebRequest() {
     Close();
@@ -62,6 +65,24 @@ void FetchWebRequest::Heard(emscripten_fetch_t* fetch) {
     request->lastHeard_ = Clock::now();
     if (fetch->readyState >= 2)
         request->answering_ = true;
+    request->CheckSize(*fetch);
+}
+
+void FetchWebRequest::CheckSize(const emscripten_fetch_t& fetch) {
+    // The browser counts the bytes as they came over the wire, before it undoes a content encoding.
+    if (fetch.totalBytes > bodyLimit_)
+        TooLarge("as announced", bodyLimit_);
+    else if (fetch.dataOffset + fetch.numBytes > bodyLimit_)
+        TooLarge("as sent", bodyLimit_);
+}
+
+void FetchWebRequest::TooLarge(const char* what, std::size_t limit) {
+    Close();
+    Dequeue();
+    body_.clear();
+    Complete(WebRequestResult::DataProcessingError, "The response body is larger than " +
+                                                        std::to_string(limit) + " bytes " + what +
+                                                        "; the download was stopped");
 }
 
 void FetchWebRequest::Answered(emscripten_fetch_t* fetch, bool gotAnswer) {
@@ -69,6 +90,10 @@ void FetchWebRequest::Answered(emscripten_fetch_t* fetch, bool gotAnswer) {
     if (!request)
         return;
     const std::string statusText = fetch->statusText;
+    if (gotAnswer && fetch->numBytes > request->decodedLimit_) {
+        request->TooLarge("once decoded", request->decodedLimit_);
+        return;
+    }
     if (gotAnswer) {
         request->responseCode_ = fetch->status;
         if (fetch->data && fetch->numBytes > 0)

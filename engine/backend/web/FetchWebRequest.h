@@ -4,9 +4,12 @@
 // transport's Poll only ends the ones that stayed silent too long. The browser follows redirects and decodes
 // content encodings itself, and answers only what its rules allow: a page served cross-origin isolated
 // reaches another origin only where that server allows it (CORS), else the request ends as a connection
-// error. The body arrives whole. Bodies of HTTP error statuses are kept, as with libcurl. Main thread only.
+// error. The body arrives whole. Bodies of HTTP error statuses are kept, as with libcurl. A body past the
+// limits (an announced length, the bytes received so far, or the whole once the browser has decoded it) ends
+// the transfer as a data-processing error with no body. Main thread only.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +20,7 @@ struct emscripten_fetch_t;
 
 namespace engine {
 
+struct WebLimits;
 struct WebTimeouts;
 class FetchWebRequest;
 
@@ -31,7 +35,8 @@ class FetchWebRequest final : public WebRequest {
     friend class FetchWebTransport;
     using Clock = std::chrono::steady_clock;
 
-    FetchWebRequest(std::shared_ptr<FetchQueue> queue, std::string url, const WebTimeouts& timeouts);
+    FetchWebRequest(std::shared_ptr<FetchQueue> queue, std::string url, const WebTimeouts& timeouts,
+                    const WebLimits& limits);
     // Starts the browser's transfer (or ends the request at once for a URL it must not fetch).
     void Start();
     // Silent longer than the time-out of its phase (waiting for the answer to begin, or for more of it).
@@ -41,6 +46,9 @@ class FetchWebRequest final : public WebRequest {
 
     static void Answered(emscripten_fetch_t* fetch, bool gotAnswer);
     static void Heard(emscripten_fetch_t* fetch);
+    // Ends the transfer when what it announced or brought so far is past the limits.
+    void CheckSize(const emscripten_fetch_t& fetch);
+    void TooLarge(const char* what, std::size_t limit);
     void Close();
     void Dequeue();
     void Complete(WebRequestResult result, std::string error);
@@ -51,6 +59,8 @@ class FetchWebRequest final : public WebRequest {
     bool answering_ = false;  // the response's headers came
     std::chrono::milliseconds connectLimit_;
     std::chrono::milliseconds idleLimit_;
+    std::size_t bodyLimit_;
+    std::size_t decodedLimit_;
     Clock::time_point lastHeard_{};
 };
 

@@ -6,8 +6,9 @@ namespace engine {
 
 FetchWebTransport::FetchWebTransport() : queue_(std::make_shared<FetchQueue>()) {}
 
-std::unique_ptr<WebRequest> FetchWebTransport::Get(std::string url, const WebTimeouts& timeouts) {
-    std::unique_ptr<FetchWebRequest> request(new FetchWebRequest(queue_, std::move(url), timeouts));
+std::unique_ptr<WebRequest> FetchWebTransport::Get(std::string url, const WebTimeouts& timeouts,
+                                                   const WebLimits& limits) {
+    std::unique_ptr<FetchWebRequest> request(new FetchWebRequest(queue_, std::move(url), timeouts, limits));
     request->Start();
     return request;
 }

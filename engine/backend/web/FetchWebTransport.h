@@ -16,7 +16,8 @@ class FetchWebTransport final : public WebTransport {
   public:
     FetchWebTransport();
 
-    std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts) override;
+    std::unique_ptr<WebRequest> Get(std::string url, const WebTimeouts& timeouts,
+                                    const WebLimits& limits) override;
     void Poll() override;
     std::size_t QueuedCount() const override;
 

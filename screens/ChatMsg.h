@@ -15,11 +15,14 @@ class ChatMsg {
     std::string mSrtMsg;
     // The sprite name of a Picture message.
     std::string mPicMsgSpriteName;
+    // The local wall-clock time it was sent, "HH:MM"; empty for a message made by hand.
+    std::string mTime;
 
     void Reflect(engine::FieldVisitor& v) {
         v.Field("mPersonId", mPersonId);
         v.Field("mMsgType", mMsgType);
         v.Field("mSrtMsg", mSrtMsg);
         v.Field("mPicMsgSpriteName", mPicMsgSpriteName);
+        v.Field("mTime", mTime);
     }
 };

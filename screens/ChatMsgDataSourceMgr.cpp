@@ -1,6 +1,24 @@
 #include "screens/ChatMsgDataSourceMgr.h"
 
+#include <chrono>
+#include <cstdio>
+
 #include "engine/runtime/Runtime.h"
+
+namespace {
+
+// "HH:MM" of the local wall clock, as a messenger stamps a message.
+std::string LocalClockTime() {
+    const auto local = engine::Runtime::Current().GetClock().NowLocal();
+    const auto sinceMidnight = local - std::chrono::floor<std::chrono::days>(local);
+    const std::chrono::hh_mm_ss hms{std::chrono::floor<std::chrono::minutes>(sinceMidnight)};
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", static_cast<int>(hms.hours().count()),
+                  static_cast<int>(hms.minutes().count()));
+    return text;
+}
+
+}  // namespace
 
 engine::Ref<ChatMsgDataSourceMgr> ChatMsgDataSourceMgr::Get() {
     if (!instance)
@@ -30,5 +48,6 @@ void ChatMsgDataSourceMgr::AppendOneMsg(int personId, const std::string& text) {
     msg.mPersonId = personId;
     msg.mMsgType = MsgTypeEnum::Str;
     msg.mSrtMsg = text;
+    msg.mTime = LocalClockTime();
     mChatMsgList.push_back(std::move(msg));
 }

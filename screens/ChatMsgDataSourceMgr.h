@@ -39,7 +39,7 @@ class ChatMsgDataSourceMgr : public engine::Component {
     int TotalItemCount() const { return static_cast<int>(mChatMsgList.size()); }
     // nullptr for an index outside the messages. Valid until the conversation changes.
     const ChatMsg* GetChatMsgByIndex(int index) const;
-    // Appends a text message from that sender.
+    // Appends a text message from that sender, stamped with the local wall-clock time.
     void AppendOneMsg(int personId, const std::string& text);
     // Removes every message; the persons stay.
     void ClearChat() { mChatMsgList.clear(); }

@@ -39,13 +39,18 @@ void ListItem4::SetItemData(const ChatMsg& itemData, int itemIndex) {
         mMsgPic->GetSceneObject().SetActive(false);
         mMsgText->GetSceneObject().SetActive(true);
         mMsgText->text = itemData.mSrtMsg;
-        // The fitter only refits when asked; the bubble below needs the new height now.
-        if (auto* fitter = mMsgText->GetSceneObject().GetComponent<engine::ContentSizeFitter>())
+        // The fitter only refits when asked; the bubble below needs the new size now. Its width comes first
+        // (a no-op unless the row's template fits the width), since the height is measured at it.
+        if (auto* fitter = mMsgText->GetSceneObject().GetComponent<engine::ContentSizeFitter>()) {
+            fitter->SetLayoutHorizontal();
             fitter->SetLayoutVertical();
+        }
         content = &mMsgText->Layout();
     }
 
     mIcon->sprite = sprites->GetSpriteByName(person->mHeadIcon);
+    if (mTimeText)
+        mTimeText->text = itemData.mTime;
 
     RectLayout& bubble = mItemBg->Layout();
     bubble.SetSizeWithCurrentAnchors(Axis::Horizontal, content->Width() + kBubblePadding);
@@ -66,4 +71,5 @@ void ListItem4::Reflect(engine::FieldVisitor& v) {
     v.Field("mArrow", mArrow);
     v.Field("mIndexText", mIndexText);
     v.Field("mItemIndex", mItemIndex);
+    v.Field("mTimeText", mTimeText);
 }

@@ -2,7 +2,9 @@
 // The part of a chat row (both row templates carry it) that shows one message: a text or a picture inside a
 // bubble sized to it, the sender's icon, and the bubble coloured by sender. SetItemData rebinds every part a
 // recycled row shows (visibility, sprites, sizes, colours), so nothing of an earlier message survives.
-// The text label is expected to carry a ContentSizeFitter for its height. Main thread only.
+// The text label is expected to carry a ContentSizeFitter for its height (and, with a horizontal fit and a
+// maxWidth, for its width: the bubble then fits short text and wraps long text at a column). Main thread
+// only.
 
 #include "engine/core/Color32.h"
 #include "engine/core/Component.h"
@@ -26,6 +28,8 @@ class ListItem4 : public engine::Component {
     engine::Ref<engine::Image> mArrow;
     engine::Ref<engine::TextLabel> mIndexText;
     int mItemIndex = -1;
+    // Optional: shows the message's time (under the bubble, as a messenger does).
+    engine::Ref<engine::TextLabel> mTimeText;
 
     int ItemIndex() const { return mItemIndex; }
 

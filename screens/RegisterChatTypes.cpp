@@ -2,6 +2,8 @@
 
 #include "screens/ChatMsgDataSourceMgr.h"
 #include "screens/ChatMsgListViewDemoScript.h"
+#include "screens/ChatSentencesLocalization.h"
+#include "screens/ChatTypingIndicator.h"
 #include "screens/JVOChatView.h"
 #include "screens/ListItem4.h"
 #include "screens/ResManager.h"
@@ -14,4 +16,6 @@ void RegisterChatTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<ListItem4>("ListItem4");
     types.RegisterComponent<ResManager>("ResManager");
     types.RegisterComponent<JVOChatView>("JVOChatView");
+    types.RegisterComponent<ChatTypingIndicator>("ChatTypingIndicator");
+    types.RegisterComponent<ChatSentencesLocalization>("ChatSentencesLocalization");
 }

@@ -30,7 +30,7 @@ png -size 256x256 xc:none -fill white -draw "roundrectangle 0,0 255,255 40,40" "
 png -size 256x256 xc:none -fill white -draw "circle 128,128 128,1" "$res/Sprites/circle.png"
 png -size 256x32 xc:none -fill white -draw "roundrectangle 0,0 255,31 16,16" "$res/Sprites/bar.png"
 # The call screens' glyphs: handset, hang-up, muted microphone, speaker, camera off.
-/usr/bin/python3 scripts/make-call-icons.py "$res/Sprites"
+/usr/bin/python3 scripts/make-ui-sprites.py "$res/Sprites"
 
 # The contact, Quirra: a round portrait (hair, face, eyes, smile) on a warm backdrop.
 quirra_face=(

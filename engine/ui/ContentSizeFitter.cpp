@@ -1,5 +1,7 @@
 #include "engine/ui/ContentSizeFitter.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectLayout.h"
@@ -17,7 +19,10 @@ void ContentSizeFitter::SetLayoutHorizontal() {
     auto* graphic = GetSceneObject().GetComponent<Graphic>();
     if (!graphic)
         return;
-    graphic->Layout().SetSizeWithCurrentAnchors(Axis::Horizontal, graphic->PreferredWidth());
+    float width = graphic->PreferredWidth();
+    if (maxWidth > 0)
+        width = std::min(width, maxWidth);
+    graphic->Layout().SetSizeWithCurrentAnchors(Axis::Horizontal, width);
 }
 
 void ContentSizeFitter::SetLayoutVertical() {
@@ -33,6 +38,7 @@ void ContentSizeFitter::SetLayoutVertical() {
 void ContentSizeFitter::Reflect(FieldVisitor& v) {
     v.Field("horizontalFit", horizontalFit);
     v.Field("verticalFit", verticalFit);
+    v.Field("maxWidth", maxWidth);
 }
 
 }  // namespace engine

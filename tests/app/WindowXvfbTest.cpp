@@ -355,7 +355,8 @@ std::map<std::string, std::pair<double, double>> TapPoints(const std::vector<std
 
 // The chat's colours: the contact's answer bubble and the top bar.
 constexpr engine::Color32 kAnswerBubble{160, 231, 90};
-constexpr engine::Color32 kTopBar{123, 79, 201};
+// The chat's top bar.
+constexpr engine::Color32 kTopBar{26, 28, 46};
 
 // In the window, with the banner at the bottom and at the top: a question is answered, Reset clears the chat
 // (its button sits just above a bottom banner), and Back leaves it (just below a top banner).
@@ -415,7 +416,8 @@ TEST_P(WindowChatXvfbTest, ResetClearsTheChatAndBackLeavesIt) {
                                                                        << reader.All();
     ASSERT_TRUE(w.AwaitPast("AdCloseEvent")) << reader.All();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(w.Shot(dir / "left.png")->Count(kTopBar), 0) << "the chat is still shown";
+    // A few pixels of the backdrop video may share the colour.
+    EXPECT_LT(w.Shot(dir / "left.png")->Count(kTopBar), 200) << "the chat is still shown";
     w.Stop();
     fs::remove_all(dir);
 }

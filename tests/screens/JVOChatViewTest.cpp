@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ChatWorld.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "framework/VyrInitView.h"
 #include "framework/VyrViewInfoSystem.h"
@@ -65,7 +67,8 @@ TEST_F(JVOChatViewTest, EditorDataPairsEveryQuestionButtonWithItsSentence) {
         EXPECT_FALSE(view->chatSentences[i].Bot.empty());
         EXPECT_EQ(LabelOf(*view->buttons[i]), view->chatSentences[i].User);
     }
-    // The other controls are named after their fields and show fixed, translated labels.
+    // The other controls are named after their fields; reset shows a translated label, the top bar's
+    // buttons a glyph each (so they fit in every language).
     const std::vector<std::pair<std::string, Ref<engine::Button>>> controls = {
         {"ResetBtn", view->ResetBtn},
         {"callAudioBtn", view->callAudioBtn},
@@ -75,6 +78,12 @@ TEST_F(JVOChatViewTest, EditorDataPairsEveryQuestionButtonWithItsSentence) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(button);
         EXPECT_EQ(button->GetSceneObject().GetName(), name);
+        if (name != "ResetBtn") {
+            auto* icon = button->GetSceneObject().GetTransform().Find("Icon");
+            ASSERT_NE(icon, nullptr);
+            EXPECT_TRUE(icon->GetSceneObject().GetComponent<engine::Image>()->sprite);
+            continue;
+        }
         auto* label = button->GetSceneObject().GetComponentInChildren<engine::TextLabel>();
         ASSERT_NE(label, nullptr);
         EXPECT_NE(label->GetSceneObject().GetComponent<VyrTextLocalization>(), nullptr);

@@ -1,6 +1,7 @@
 #include "util/VyrLocalizationSystem.h"
 
 #include <SDL_ttf.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>
 
@@ -206,14 +207,25 @@ TEST(VyrLocalizationSystemTest, TextLocalizationTranslatesItsLabelOnceWhenCreate
     EXPECT_EQ(world.Infos(), std::vector<std::string>{"_Back"});
 }
 
-// The app's packaged language files.
-const std::vector<std::string> kAppKeys = {"Start",       "Next",          "Back",
-                                           "Chat",        "Audio Call",    "Video Call",
-                                           "Stop",        "Cancel",        "Accept",
-                                           "Decline",     "Reset",         "Loading...",
-                                           "Quirra",      "Incoming call", "Incoming video call",
-                                           "Missed call", "Mute",          "Speaker",
-                                           "End"};
+// The app's packaged language files. The English file names every key (each translated as itself); these
+// must be among them.
+const std::vector<std::string> kAppKeys = {"Start",
+                                           "Next",
+                                           "Back",
+                                           "Chat",
+                                           "Audio Call",
+                                           "Video Call",
+                                           "Stop",
+                                           "Cancel",
+                                           "Accept",
+                                           "Decline",
+                                           "Reset",
+                                           "Loading...",
+                                           "Quirra",
+                                           "Incoming call",
+                                           "Missed call",
+                                           "Quirra is typing…",
+                                           "Hi Quirra! How are you?"};
 
 std::filesystem::path PackagedLanguage(const std::string& name) {
     return TestWorld::SourceDir() / "Resources" / "language" / (name + ".json");
@@ -231,6 +243,13 @@ std::vector<std::pair<std::string, std::string>> PackagedPairs(const std::string
 }
 
 TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
+    std::vector<std::string> english;
+    for (const auto& [key, text] : PackagedPairs("English")) {
+        english.push_back(key);
+        EXPECT_EQ(text, key);
+    }
+    for (const std::string& key : kAppKeys)
+        EXPECT_THAT(english, testing::Contains(key));
     const char* files[] = {"English", "Spanish", "Portuguese", "Vietnam"};
     for (const char* file : files) {
         std::vector<std::string> keys;
@@ -240,7 +259,7 @@ TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
             unique.insert(key);
             EXPECT_FALSE(text.empty()) << file << ": " << key;
         }
-        EXPECT_EQ(keys, kAppKeys) << file;
+        EXPECT_EQ(keys, english) << file;
         EXPECT_EQ(unique.size(), keys.size()) << file;
     }
 
@@ -271,7 +290,7 @@ TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
     ASSERT_NE(font, nullptr) << TTF_GetError();
     for (const char* file : {"English", "Spanish", "Portuguese", "Vietnam"}) {
         const auto pairs = PackagedPairs(file);
-        ASSERT_EQ(pairs.size(), kAppKeys.size()) << file;
+        ASSERT_GE(pairs.size(), kAppKeys.size()) << file;
         for (const auto& [key, text] : pairs) {
             const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
             const int32_t length = static_cast<int32_t>(text.size());

@@ -149,6 +149,15 @@ TEST(GraphicTest, ContentSizeFitterSizesToTextAtOnce) {
     EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Width(),
                     label.ResolvedFont().MeasureWidth("short", label.size));
     EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Height(), line);
+
+    // A column: short text keeps its own width, long text stops at the column and wraps.
+    fitter.maxWidth = 200;
+    fitter.Refit();
+    EXPECT_LT(o.GetComponent<RectLayout>()->Width(), 200);
+    label.text = "a much longer message that certainly needs several lines at this width";
+    fitter.Refit();
+    EXPECT_FLOAT_EQ(o.GetComponent<RectLayout>()->Width(), 200);
+    EXPECT_GE(o.GetComponent<RectLayout>()->Height(), 3 * line);
 }
 
 TEST(GraphicTest, MissingFontIsAClearError) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the call screens' glyphs, white on transparent 128 x 128 PNGs, to Resources/Sprites/.
+"""Writes the call screens' and the chat's glyphs and bubble shapes, white on transparent PNGs, to
+Resources/Sprites/ (glyphs 128 x 128).
 
 White, so that each image's colour tints them. Drawn four times larger and scaled down for smooth edges.
 scripts/make-media.sh runs it (needs PIL); the output is the same on every run.
-  make-call-icons.py OUT_FOLDER
+  make-ui-sprites.py OUT_FOLDER
 """
 
 import math
@@ -101,6 +102,40 @@ def camera_off():
     return img
 
 
+def camera():
+    img, d = canvas()
+    d.rounded_rectangle([u(12), u(36), u(88), u(92)], radius=u(12), fill=WHITE)
+    d.polygon([(u(92), u(56)), (u(118), u(40)), (u(118), u(88)), (u(92), u(72))], fill=WHITE)
+    return img
+
+
+def back():
+    img, d = canvas()
+    rounded_line(d, [(78, 24), (40, 64), (78, 104)], 14)
+    return img
+
+
+def bubble():
+    """The chat bubble: a rounded square whose corners the renderer keeps as it stretches the middle."""
+    size, radius = 96, 28
+    img = Image.new("RGBA", (size * SCALE, size * SCALE), (255, 255, 255, 0))
+    ImageDraw.Draw(img).rounded_rectangle([0, 0, size * SCALE - 1, size * SCALE - 1], radius=radius * SCALE,
+                                          fill=WHITE)
+    return img.resize((size, size), Image.LANCZOS)
+
+
+def tail():
+    """A bubble's tail at its top-left corner: the left 20 units stick out with a curved underside, the rest
+    squares off the bubble's rounded corner beneath it."""
+    w, h = 52, 34
+    img = Image.new("RGBA", (w * SCALE, h * SCALE), (255, 255, 255, 0))
+    d = ImageDraw.Draw(img)
+    curve = [(20 * (1 - (1 - t) ** 2), 2 + 30 * t) for t in [i / 16 for i in range(17)]]
+    points = [(0, 0), (w, 0), (w, h)] + [(20, h)] + list(reversed(curve))
+    d.polygon([(x * SCALE, y * SCALE) for x, y in points], fill=WHITE)
+    return img.resize((w, h), Image.LANCZOS)
+
+
 def slash(img):
     """A diagonal stroke with a transparent margin, so it reads over the glyph beneath."""
     cut = Image.new("L", (S, S), 0)
@@ -119,9 +154,17 @@ def main():
         "icon_mic_off": mic(True),
         "icon_speaker": speaker(),
         "icon_camera_off": camera_off(),
+        "icon_camera": camera(),
+        "icon_back": back(),
     }
     for name, img in glyphs.items():
         img.resize((SIZE, SIZE), Image.LANCZOS).save(out / f"{name}.png", optimize=True)
+    bubble().save(out / "bubble.png", optimize=True)
+    left = tail()
+    left.save(out / "bubble_tail_left.png", optimize=True)
+    left.transpose(Image.FLIP_LEFT_RIGHT).save(out / "bubble_tail_right.png", optimize=True)
+    # The renderer keeps the bubble's corners (left, top, right, bottom insets) as it stretches it.
+    (out / "bubble.sprite.json").write_text('{"border": [28, 28, 28, 28]}\n')
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "engine/backend/web/BrowserLoop.h"
 
+#include <SDL2/SDL_mixer.h>
 #include <emscripten/emscripten.h>
 
 #include <utility>
@@ -17,6 +18,7 @@ struct Loop {
     std::function<BrowserLoop::Frame()> frame;
     int unchanged = 0;
     bool resting = false;
+    bool audioSuspended = false;
     double framesRun = 0;
     double framesDrawn = 0;
 
@@ -25,6 +27,19 @@ struct Loop {
             return;
         resting = rest;
         emscripten_set_main_loop_timing(EM_TIMING_RAF, rest ? kRestInterval : 1);
+    }
+
+    // SDL feeds the page's audio output from the page's thread whether anything plays or not; at rest with
+    // no sound playing the output is suspended, and it resumes in the frame a sound starts (or on waking).
+    void SetAudioSuspended(bool suspend) {
+        if (audioSuspended == suspend)
+            return;
+        audioSuspended = suspend;
+        // pre.js does it: the audio context is SDL's.
+        if (suspend)
+            EM_ASM({ Module.callsimSetAudio(false); });
+        else
+            EM_ASM({ Module.callsimSetAudio(true); });
     }
 };
 
@@ -43,6 +58,7 @@ void Step(void* arg) {
     const bool drawn = result == BrowserLoop::Frame::Drawn;
     loop.unchanged = drawn ? 0 : loop.unchanged + 1;
     loop.SetResting(loop.unchanged >= kRestAfter);
+    loop.SetAudioSuspended(loop.resting && Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0);
     // For the page's figures (the browser tests read them): frames run and frames that drew.
     loop.framesRun += 1;
     loop.framesDrawn += drawn ? 1 : 0;
@@ -63,6 +79,7 @@ void BrowserLoop::Wake() {
     if (running) {
         running->unchanged = 0;
         running->SetResting(false);
+        running->SetAudioSuspended(false);
     }
 }
 

@@ -69,6 +69,16 @@ if (typeof ENVIRONMENT_IS_PTHREAD === 'undefined' || !ENVIRONMENT_IS_PTHREAD) {
         saveNow();
     });
     window.addEventListener('pagehide', saveNow);
+    // SDL's audio output, suspended while the frame loop rests with nothing playing (BrowserLoop).
+    Module.callsimSetAudio = function (on) {
+      const context = Module.SDL2 && Module.SDL2.audioContext;
+      if (!context)
+        return;
+      if (on && context.state === 'suspended')
+        context.resume().catch(function () {});
+      else if (!on && context.state === 'running')
+        context.suspend().catch(function () {});
+    };
     // A frame loop resting at a quarter of the display's rate (BrowserLoop) comes back to full rate before
     // it handles a touch, click or key.
     const wake = function () { if (Module._callsim_wake) Module._callsim_wake(); };

@@ -82,7 +82,7 @@ target_link_options(callsim PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   # Workers made before main runs: a thread asked for later would start only once the frame returns.
   -sPTHREAD_POOL_SIZE=4
-  -sEXPORTED_FUNCTIONS=_main,_callsim_driver,_callsim_wake
+  -sEXPORTED_FUNCTIONS=_main,_callsim_driver,_callsim_wake,_callsim_frames
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   # What SDL's audio calls from JavaScript (a file: the names start with '$', which make and the shell eat).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json

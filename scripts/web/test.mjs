@@ -184,7 +184,7 @@ async function frameCost(page, browser, seconds) {
     const { metrics } = await cdp.send('Performance.getMetrics');
     return Object.fromEntries(metrics.map((m) => [m.name, m.value]));
   };
-  const frames = () => page.evaluate(() => ({ run: Module.callsimFramesRun || 0, drawn: Module.callsimFramesDrawn || 0 }));
+  const frames = () => page.evaluate(() => ({ run: Module._callsim_frames(0), drawn: Module._callsim_frames(1) }));
   const cpu0 = chromiumCpu(browser);
   const before = await metric();
   const f0 = await frames();

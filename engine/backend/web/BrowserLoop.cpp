@@ -59,11 +59,9 @@ void Step(void* arg) {
     loop.unchanged = drawn ? 0 : loop.unchanged + 1;
     loop.SetResting(loop.unchanged >= kRestAfter);
     loop.SetAudioSuspended(loop.resting && Mix_Playing(-1) == 0 && Mix_PlayingMusic() == 0);
-    // For the page's figures (the browser tests read them): frames run and frames that drew.
+    // For the page's figures (the browser tests read them through callsim_frames).
     loop.framesRun += 1;
     loop.framesDrawn += drawn ? 1 : 0;
-    EM_ASM({ Module.callsimFramesRun = $0; }, loop.framesRun);
-    EM_ASM({ Module.callsimFramesDrawn = $0; }, loop.framesDrawn);
 }
 }  // namespace
 
@@ -87,4 +85,11 @@ void BrowserLoop::Wake() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void callsim_wake() {
     engine::web::BrowserLoop::Wake();
+}
+
+// Frames the loop ran so far (`drawn` 0), or of those the ones that drew a new picture (`drawn` 1).
+extern "C" EMSCRIPTEN_KEEPALIVE double callsim_frames(int drawn) {
+    if (!engine::web::running)
+        return 0;
+    return drawn ? engine::web::running->framesDrawn : engine::web::running->framesRun;
 }

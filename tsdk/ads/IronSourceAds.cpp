@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/runtime/Runtime.h"
 #include "sdk/AdNetwork.h"
@@ -21,11 +22,11 @@ void Write(std::string_view line) {
     engine::Runtime::Current().GetLog().Info(line);
 }
 
-// Passes the event's arguments on when the handler takes them. A function template of its own, so that the
-// branch not taken stays uninstantiated with every compiler.
-template <auto Handler, class... Args>
-void CallHandler(IronSourceAds& self, const Args&... args) {
-    if constexpr (requires { (self.*Handler)(args...); }) {
+// The handler with the event's arguments when it takes them, else without. A function template of its own:
+// inside the lambda below, clang 14 (the browser build's) checks the branch not taken once Handler is known.
+template <auto Handler, class Self, class... Args>
+void Call(Self& self, const Args&... args) {
+    if constexpr (std::is_invocable_v<decltype(Handler), Self&, const Args&...>) {
         (self.*Handler)(args...);
     } else {
         (self.*Handler)();
@@ -47,9 +48,7 @@ template <auto Event, auto Handler>
 IronSourceAds::Subscription IronSourceAds::On(SetUp setUp) {
     return {setUp,
             [](IronSourceAds& self) {
-                return (Agent().*Event).Add([&self](const auto&... args) {
-                    CallHandler<Handler>(self, args...);
-                });
+                return (Agent().*Event).Add([&self](const auto&... args) { Call<Handler>(self, args...); });
             },
             [](int id) { (Agent().*Event).Remove(id); }};
 }

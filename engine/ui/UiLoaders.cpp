@@ -83,9 +83,7 @@ void CheckPictureSize(const std::filesystem::path& file) {
 
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
     CheckPictureSize(file);
-    if (!InstalledDecoder())
-        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
-    DecodedPicture picture = InstalledDecoder()(file);
+    DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);
     return sprite;
@@ -108,6 +106,12 @@ void UiLoaders::Register(Resources& resources) {
 
 void UiLoaders::SetPictureDecoder(PictureDecoder decoder) {
     InstalledDecoder() = decoder;
+}
+
+DecodedPicture UiLoaders::DecodePicture(const std::filesystem::path& file) {
+    if (!InstalledDecoder())
+        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
+    return InstalledDecoder()(file);
 }
 
 }  // namespace engine

@@ -42,7 +42,14 @@ std::string Join(const std::vector<std::string>& words) {
     return text;
 }
 
+// Objects hidden from the hierarchy are left out of the tree, with everything under them.
+bool IsListed(const engine::SceneObject& object) {
+    return !engine::HasFlag(object.GetHideFlags(), engine::HideFlags::HideInHierarchy);
+}
+
 std::size_t CountSubtree(const engine::SceneObject& object) {
+    if (!IsListed(object))
+        return 0;
     std::size_t count = 1;
     const engine::Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i)
@@ -224,6 +231,8 @@ void Driver::Dump() {
 }
 
 void Driver::DumpObject(const engine::SceneObject& object, int depth) {
+    if (!IsListed(object))
+        return;
     Reply(std::string(static_cast<std::size_t>(depth) * 2, ' ') + Describe(object));
     const engine::Transform& t = object.GetTransform();
     for (int i = 0; i < t.ChildCount(); ++i)

@@ -98,12 +98,17 @@ int VyrView::IndexOf(const Ref<VyrView>& view) const {
 void VyrView::Back(int position) {
     if (position < 0 || position >= static_cast<int>(_history.size()))
         return;
+    const Ref<VyrView> target = _history[position];
     while (static_cast<int>(_history.size()) > position + 1) {
-        // A destroyed entry has nothing left to hide; it is only removed.
-        if (const Ref<VyrView> top = _history.back())
+        // A destroyed entry has nothing left to hide; it is only removed. A later entry of the target itself
+        // (the history keeps pooled duplicates) is removed without hiding the view that stays.
+        if (const Ref<VyrView> top = _history.back(); top && top != target)
             top->Hide();
         _history.pop_back();
     }
+    // Drawn over whatever else is under `content`, as it was when it was pushed.
+    if (target && target->GetTransform().GetParent() == content.Get())
+        target->GetTransform().SetAsLastSibling();
 }
 
 void VyrView::Rename() {

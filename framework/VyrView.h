@@ -68,7 +68,9 @@ class VyrView : public VyrMono {
     // The position of the first _history entry that is `view`; -1 when none.
     virtual int IndexOf(const engine::Ref<VyrView>& view) const;
     // Hides and removes the entries above `position`, from the top down, so that the view there becomes the
-    // top. Does nothing for a position below 0 or beyond the last entry.
+    // top; later entries that are the same instance (the history keeps pooled duplicates) are removed
+    // without hiding it, so it stays shown, drawn over its siblings. Does nothing for a position below 0 or
+    // beyond the last entry.
     virtual void Back(int position);
 
     // How many times Show has run on this instance: a pooled screen shown again counts anew, so something

@@ -36,8 +36,8 @@ VyrDailyRewardDataSystem::VyrDailyRewardDataSystem()
     : owner_(engine::Runtime::HasCurrent() ? &engine::Runtime::Current() : nullptr) {}
 
 VyrDailyRewardDataSystem::~VyrDailyRewardDataSystem() {
-    // At shutdown the runtime closes its store before it releases its resources and is no longer current by
-    // then: a store that is gone, or another runtime's, is never written.
+    // The runtime releases its packaged assets at its end while it is still current; an asset made in code
+    // that outlives its runtime, or is released under another one, writes no store.
     if (!owner_ || !engine::Runtime::HasCurrent() || &engine::Runtime::Current() != owner_)
         return;
     try {

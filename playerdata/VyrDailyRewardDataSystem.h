@@ -12,7 +12,8 @@
 //   auto* rewards = runtime.GetResources().Load<VyrDailyRewardDataSystem>("Data/DailyRewards");
 //   if (const DailyRewardItemData* row = rewards->GetRewardItem(3)) { ... }
 //   int granted = rewards->DayReward();   // 1, 2, ... or -1
-// Released while the runtime it was made in is still current, the asset stores the clamp time of that moment.
+// Released while the runtime it was made in is still current (a packaged asset also when that runtime ends),
+// the asset stores the clamp time of that moment.
 // Main thread only.
 
 #include <chrono>

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <limits>
 
 #include "engine/runtime/Runtime.h"
 #include "engine/storage/PreferencesStore.h"
@@ -24,7 +25,9 @@ void VyrDailyRewardManager::OnFocus(bool) {
     if (OldDayOpenGame() == TodayString())
         return;
     SaveDayOpenGame(TodayString());
-    SaveDayOpenGameCount(OpenGameCount() + 1);
+    // A count at the limit (only a corrupt store gets there) stays there rather than wrapping to negative.
+    const int count = OpenGameCount();
+    SaveDayOpenGameCount(count == std::numeric_limits<int>::max() ? count : count + 1);
 }
 
 std::string VyrDailyRewardManager::TodayString() const {

@@ -50,7 +50,9 @@ void VyrDailyRewardPopUp::Claim(const DailyRewardItemData& row) {
     }
     diamonds.Set(total);
     diamonds.Notify();
-    manager.SaveDayOpenGameCountDailyClaimed(manager.OpenGameCountDailyClaimed() + 1);
+    const int claimed = manager.OpenGameCountDailyClaimed();
+    manager.SaveDayOpenGameCountDailyClaimed(claimed == std::numeric_limits<int>::max() ? claimed
+                                                                                        : claimed + 1);
     UpdateUI();
 }
 

@@ -43,6 +43,12 @@ VyrLiveData<int>::GetFunction VyrLiveDataPrefs::Int32Load(int defaultValue) {
 }
 
 std::optional<std::int64_t> VyrLiveDataPrefs::ParseInt64(std::string_view text) {
+    // Blanks around the number, as an integer parse allows them (tab to carriage return, and space).
+    constexpr std::string_view kBlanks = " \t\n\v\f\r";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return std::nullopt;
+    text = text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
     // from_chars takes a leading '-' but not '+'.
     if (!text.empty() && text.front() == '+') {
         text.remove_prefix(1);

@@ -25,7 +25,8 @@ class VyrLiveDataPrefs {
     static VyrLiveData<int>::SaveFunction Int32Save();
     static VyrLiveData<int>::GetFunction Int32Load(int defaultValue);
 
-    // The whole text as a signed 64-bit decimal number: an optional sign and at least one digit, nothing
-    // else; nullopt when it is not one or lies outside the range.
+    // The whole text as a signed 64-bit decimal number: blanks (space, tab to carriage return) around an
+    // optional sign and at least one digit, nothing else; nullopt when it is not one or lies outside the
+    // range.
     static std::optional<std::int64_t> ParseInt64(std::string_view text);
 };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include <unicode/utf8.h>
+
 #include "engine/core/Error.h"
 
 namespace fs = std::filesystem;
@@ -74,6 +76,22 @@ std::string Decode(std::string_view bytes, int width, bool bigEndian) {
     return out;
 }
 
+// UTF-8 checked sequence by sequence: each ill-formed one (a stray or missing continuation byte, an overlong
+// form, a surrogate, a value past U+10FFFF) becomes one U+FFFD, as a UTF-8 reader replaces it.
+std::string DecodeUtf8(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    const std::size_t length = bytes.size();
+    std::size_t i = 0;
+    while (i < length) {
+        UChar32 c = 0;
+        U8_NEXT_OR_FFFD(data, i, length, c);
+        AppendUtf8(out, static_cast<char32_t>(c));
+    }
+    return out;
+}
+
 std::string ToUtf8(std::string_view bytes) {
     const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
     using namespace std::string_view_literals;
@@ -83,12 +101,12 @@ std::string ToUtf8(std::string_view bytes) {
     if (starts("\x00\x00\xFE\xFF"sv))
         return Decode(bytes.substr(4), 4, true);
     if (starts("\xEF\xBB\xBF"sv))
-        return std::string(bytes.substr(3));
+        return DecodeUtf8(bytes.substr(3));
     if (starts("\xFF\xFE"sv))
         return Decode(bytes.substr(2), 2, false);
     if (starts("\xFE\xFF"sv))
         return Decode(bytes.substr(2), 2, true);
-    return std::string(bytes);
+    return DecodeUtf8(bytes);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ class FileServices {
     static void WriteContentToTextFile(const std::string& path, const std::string& content, bool append);
     // The whole file as UTF-8 text, line terminators included; "" when no file is there. A byte-order mark
     // (UTF-8, UTF-16 or UTF-32) picks the encoding and is dropped; without one the file is taken as UTF-8.
+    // What does not decode (an ill-formed UTF-8 sequence, a broken surrogate pair) becomes U+FFFD.
     // IoError when the file is there but cannot be read.
     static std::string ReadContentFromTextFile(const std::string& path);
     // Every line of the file ("\n", "\r" and "\r\n" end a line) followed by `nextLineSeparator`, the last

@@ -20,6 +20,8 @@ void VyrLoadNetwork::Init() {
         return;
     engine::Runtime& runtime = engine::Runtime::Current();
     engine::SceneObject& object = runtime.CreateSceneObject("VyrLoadNetwork");
+    // The app's plumbing, not part of its scene: no lookup, listing or copy of the scene meets it.
+    object.SetHideFlags(engine::HideFlags::HideAndDontSave);
     instance = &object.AddComponent<VyrLoadNetwork>();
     runtime.KeepAcrossLoads(object);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // Downloads a text or an audio clip from a URL in the background and hands the result to a completion
 // callback. One component for the whole process, on a scene object of its own named "VyrLoadNetwork", made on
-// the first Instance access and kept across scene loads. Each download is a step routine of it that owns its
-// web request; stopping the routine (by its handle) or destroying the component ends the download at once,
-// without a callback, and releases the request. The transfers move on in the component's every-frame step, so
-// no frame waits for the network (while the component is disabled they wait), and downloaded audio is decoded
-// on a thread of its own (engine::AudioDecodeJob). Callbacks on the main thread only.
-// Usage:
+// the first Instance access, kept across scene loads and hidden and never saved (HideFlags::HideAndDontSave).
+// Each download is a step routine of it that owns its web request; stopping the routine (by its handle) or
+// destroying the component ends the download at once, without a callback, and releases the request. The
+// transfers move on in the component's every-frame step, so no frame waits for the network (while the
+// component is disabled they wait), and downloaded audio is decoded on a thread of its own
+// (engine::AudioDecodeJob). Callbacks on the main thread only. Usage:
 //   VyrLoadNetwork::Instance()->StartDownloadText(url, [](std::optional<std::string> content,
 //                                                         std::optional<std::string> error) { ... });
 // Exactly one of the two arguments is set in each call. The callback sees success for any answer from the

@@ -82,4 +82,11 @@ void Resources::AddLoader(std::string suffix, Loader loader) {
     loaders_.emplace_back(std::move(suffix), std::move(loader));
 }
 
+void Resources::ReleaseAll() {
+    // Moved out first: an asset's release step may look something up, and must find the cache consistent.
+    auto released = std::move(cache_);
+    cache_.clear();
+    released.clear();
+}
+
 }  // namespace engine

@@ -39,6 +39,10 @@ class Resources {
     Asset& Add(std::string path, std::unique_ptr<Asset> asset);
     void AddLoader(std::string suffix, Loader loader);
 
+    // Releases every asset now (the runtime does at its end, while its services are still there); later loads
+    // read the files again.
+    void ReleaseAll();
+
     const std::filesystem::path& Root() const { return root_; }
     void SetRoot(std::filesystem::path root) { root_ = std::move(root); }
     static bool IsSafePath(std::string_view path);

@@ -33,13 +33,29 @@ const json& ArrayOrEmpty(const json& node, const char* key) {
     return it != node.end() && it->is_array() ? *it : empty;
 }
 
-// Child indices from `root` down to `target`; empty optional when target is outside root's tree.
+bool IsSaved(const SceneObject& object) {
+    return !HasFlag(object.GetHideFlags(), HideFlags::DontSave);
+}
+
+// The position of `t` among the children that a capture keeps.
+int SavedSiblingIndex(const Transform& t) {
+    const Transform* parent = t.GetParent();
+    int index = 0;
+    for (int i = 0; i < parent->ChildCount() && parent->GetChild(i) != &t; ++i)
+        index += IsSaved(parent->GetChild(i)->GetSceneObject()) ? 1 : 0;
+    return index;
+}
+
+// Child indices of the captured tree from `root` down to `target`; empty optional when target is outside
+// root's tree or in a part of it that is not saved.
 std::optional<std::vector<int>> IndexPath(const Transform& root, const Transform& target) {
     std::vector<int> path;
     for (const Transform* t = &target; t; t = t->GetParent()) {
         if (t == &root)
             return std::vector<int>(path.rbegin(), path.rend());
-        path.push_back(t->GetSiblingIndex());
+        if (!t->GetParent() || !IsSaved(t->GetSceneObject()))
+            return std::nullopt;
+        path.push_back(SavedSiblingIndex(*t));
     }
     return std::nullopt;
 }
@@ -262,8 +278,10 @@ json TreeBuilder::Capture(const SceneObject& root, const TypeRegistry& types,
         node["components"] = std::move(components);
         json children = json::array();
         const Transform& t = o.GetTransform();
-        for (int i = 0; i < t.ChildCount(); ++i)
-            children.push_back(capture(t.GetChild(i)->GetSceneObject()));
+        for (int i = 0; i < t.ChildCount(); ++i) {
+            if (const SceneObject& child = t.GetChild(i)->GetSceneObject(); IsSaved(child))
+                children.push_back(capture(child));
+        }
         node["children"] = std::move(children);
         return node;
     };

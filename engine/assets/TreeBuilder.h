@@ -33,7 +33,9 @@ class TreeBuilder {
     // A scene's roots ({"roots": [...]}); references are paths from the scene top ("Root/Child").
     std::vector<SceneObject*> BuildScene(const nlohmann::json& scene, std::string_view source);
 
-    // The JSON form of a live tree; references that leave the tree are appended to `externals`.
+    // The JSON form of a live tree; references that leave the tree are appended to `externals`. Objects below
+    // the root that are not saved (HideFlags::DontSave) are left out with their subtrees, and references to
+    // them are external too.
     static nlohmann::json Capture(const SceneObject& root, const TypeRegistry& types,
                                   std::vector<Object*>& externals);
 

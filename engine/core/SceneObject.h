@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/HideFlags.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
@@ -38,6 +39,8 @@ class SceneObject final : public Object {
 
     bool IsKeptAcrossLoads() const { return kept_; }
     void SetKeptAcrossLoads(bool kept) { kept_ = kept; }
+    HideFlags GetHideFlags() const { return hideFlags_; }
+    void SetHideFlags(HideFlags flags) { hideFlags_ = flags; }
 
     template <class T, class... Args>
     requires std::is_base_of_v<Component, T> T& AddComponent(Args&&... args) {
@@ -139,6 +142,7 @@ class SceneObject final : public Object {
     // is switched, never walks the ancestors.
     bool activeInHierarchy_ = true;
     bool kept_ = false;
+    HideFlags hideFlags_ = HideFlags::None;
     bool destroyed_ = false;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/SceneHost.h"
 #include "engine/core/SceneObject.h"
@@ -92,11 +93,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (parent_) {
             const World p = parent_->GetWorld();
             localPosition_ = p.rotation.Inverse().Rotate(world.position - p.position).Divided(p.scale);
-            localRotation_ = p.rotation.Inverse() * world.rotation;
+            SetLocalRotation(p.rotation.Inverse() * world.rotation);
             localScale_ = world.scale.Divided(p.scale);
         } else {
             localPosition_ = world.position;
-            localRotation_ = world.rotation;
+            SetLocalRotation(world.rotation);
             localScale_ = world.scale.Divided(Vec3::One());
         }
     }
@@ -129,12 +130,34 @@ void Transform::SetPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
+namespace {
+float Normalized(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0)
+        a += 360.0f;
+    // A tiny negative angle rounds up to 360 when added.
+    return a >= 360.0f ? 0.0f : a;
+}
+}  // namespace
+
+Vec3 Transform::GetLocalEulerAngles() const {
+    if (!hasEulerHint_)
+        return localRotation_.ToEuler();
+    return {Normalized(eulerHint_.x), Normalized(eulerHint_.y), Normalized(eulerHint_.z)};
+}
+
+void Transform::SetLocalEulerAngles(Vec3 degrees) {
+    localRotation_ = Quat::FromEuler(degrees);
+    eulerHint_ = degrees;
+    hasEulerHint_ = std::isfinite(degrees.x) && std::isfinite(degrees.y) && std::isfinite(degrees.z);
+}
+
 Quat Transform::GetRotation() const {
     return parent_ ? parent_->GetRotation() * localRotation_ : localRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
-    localRotation_ = parent_ ? parent_->GetRotation().Inverse() * world : world;
+    SetLocalRotation(parent_ ? parent_->GetRotation().Inverse() * world : world);
 }
 
 Vec3 Transform::GetLossyScale() const {
@@ -157,7 +180,7 @@ void Transform::Reflect(FieldVisitor& v) {
     v.Field("localRotation", euler);
     // Only a visitor that changed the angles touches the rotation, so reading fields never drifts it.
     if (!(euler == before))
-        localRotation_ = Quat::FromEuler(euler);
+        SetLocalEulerAngles(euler);
     v.Field("localScale", localScale_);
 }
 

@@ -36,9 +36,15 @@ class Transform : public Component {
     Vec3 GetLocalPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p) { localPosition_ = p; }
     Quat GetLocalRotation() const { return localRotation_; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
-    Vec3 GetLocalEulerAngles() const { return localRotation_.ToEuler(); }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::FromEuler(degrees); }
+    void SetLocalRotation(Quat q) {
+        localRotation_ = q;
+        hasEulerHint_ = false;
+    }
+    // The angles last set through SetLocalEulerAngles (or loaded), each brought into [0, 360), as long as
+    // nothing has set the rotation otherwise since; else the quaternion's own angles. So angles that were set
+    // read back exactly (225 stays 225, not 224.99998), and a turn added each frame does not drift.
+    Vec3 GetLocalEulerAngles() const;
+    void SetLocalEulerAngles(Vec3 degrees);
     Vec3 GetLocalScale() const { return localScale_; }
     void SetLocalScale(Vec3 s) { localScale_ = s; }
 
@@ -68,6 +74,8 @@ class Transform : public Component {
     std::vector<Transform*> children_;
     Vec3 localPosition_;
     Quat localRotation_;
+    Vec3 eulerHint_;
+    bool hasEulerHint_ = false;
     Vec3 localScale_ = Vec3::One();
 };
 

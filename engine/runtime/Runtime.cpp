@@ -27,6 +27,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     text << in.rdbuf();
     return text.str();
 }
+
+// Whether `found` or an object above it is hidden from lookups by path.
+bool IsHiddenOnTheWay(const Transform& found) {
+    for (const Transform* t = &found; t; t = t->GetParent()) {
+        if (HasFlag(t->GetSceneObject().GetHideFlags(), HideFlags::HideInHierarchy))
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 Runtime::Runtime(RuntimeOptions options)
@@ -54,6 +64,9 @@ Runtime::~Runtime() {
     buriedComponents_.clear();
     buriedObjects_.clear();
     objects_.clear();
+    // Assets are released while this runtime is still current and its store open, so their release steps
+    // (a data asset that saves on release) reach the store as they do for any release during the run.
+    resources_.ReleaseAll();
     if (current == this)
         current = previous_;
 }
@@ -149,7 +162,7 @@ SceneObject* Runtime::FindByPath(std::string_view path) const {
     for (SceneObject* root : roots_) {
         if (root->GetName() != first)
             continue;
-        if (Transform* t = root->GetTransform().Find(rest))
+        if (Transform* t = root->GetTransform().Find(rest); t && !IsHiddenOnTheWay(*t))
             return &t->GetSceneObject();
     }
     return nullptr;

@@ -94,7 +94,8 @@ class Runtime final : public SceneHost {
         }
         return nullptr;
     }
-    // A scene object by its '/'-separated path from a root; nullptr when none.
+    // A scene object by its '/'-separated path from a root; nullptr when none, or when the path leads to or
+    // through an object hidden from the hierarchy (HideFlags).
     SceneObject* FindByPath(std::string_view path) const;
 
     // Templates. Instantiate builds a new tree from a template under `parent` (its local values kept) and

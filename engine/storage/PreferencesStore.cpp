@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,6 +90,10 @@ std::string SqliteReason(sqlite3* db, int rc) {
         case SQLITE_LOCKED:
             return "it is in use by another program or another preferences store: " + message;
         case SQLITE_CANTOPEN:
+            if (rc == SQLITE_CANTOPEN_SYMLINK) {
+                return "it is a symbolic link, not a file of its own";
+            }
+            [[fallthrough]];
         case SQLITE_PERM:
         case SQLITE_AUTH:
             return "it cannot be opened: " + message;
@@ -238,7 +243,13 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
         if (!reason.empty()) {
             entries_.clear();
         }
-        for (const auto& sidecar : newSidecars) {
+        // A store that writes nothing owns nothing.
+        if (folderLock_ >= 0) {
+            ::close(folderLock_);
+            folderLock_ = -1;
+        }
+        // Beside a store another player owns, the files are that player's, however new.
+        for (const auto& sidecar : heldElsewhere_ ? std::vector<fs::path>() : newSidecars) {
             std::error_code ec;
             if (fs::is_regular_file(fs::symlink_status(sidecar, ec)) && fs::file_size(sidecar, ec) == 0 &&
                 !ec) {
@@ -249,6 +260,10 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& file, Log& log) 
     if (!reason.empty()) {
         log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\" cannot be used: " + reason +
                    ". Preferences are kept in memory only; the file was not changed.");
+    } else if (readOnly && heldElsewhere_) {
+        log_.Error("Preferences store \"" + Printable(file_.string(), 4096) +
+                   "\" is in use by another player: its saved preferences are used, but changes are kept in "
+                   "memory only and will not be saved; the file was not changed.");
     } else if (readOnly) {
         const char* why = FolderIsReadOnly(file_) ? "its folder is read-only" : "the file is read-only";
         log_.Error("Preferences store \"" + Printable(file_.string(), 4096) + "\" cannot be written (" + why +
@@ -261,11 +276,62 @@ PreferencesStore::~PreferencesStore() {
     if (db_) {
         RetireWriteAhead();
     }
+    db_.reset();
+    if (folderLock_ >= 0) {
+        ::close(folderLock_);
+    }
+}
+
+bool PreferencesStore::LockFolder() {
+    const fs::path folder = file_.parent_path();
+    folderLock_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderLock_ < 0) {
+        // A folder that may not be listed cannot be locked; SQLite's own lock on the file still holds.
+        return true;
+    }
+    if (::flock(folderLock_, LOCK_EX | LOCK_NB) == 0) {
+        return true;
+    }
+    ::close(folderLock_);
+    folderLock_ = -1;
+    return false;
+}
+
+std::string PreferencesStore::ReadHeldStore(bool& readOnly) {
+    heldElsewhere_ = true;
+    constexpr const char* kInUse = "it is in use by another player";
+    std::error_code ec;
+    const auto status = fs::symlink_status(file_, ec);
+    // The owner may be setting up a new file: there is nothing saved to read yet.
+    if (!fs::is_regular_file(status) || fs::file_size(file_, ec) == 0 || ec) {
+        return kInUse;
+    }
+    // Changes the owner has made since it opened the file are in its write-ahead log, which only the owner
+    // can read; the file alone is what was saved before, and stays as it is until the owner folds the log in.
+    if (HasSidecar(file_)) {
+        return std::string(kInUse) + ", which has changes not yet in the file";
+    }
+    const fs::path absolute = fs::absolute(file_, ec);
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(("file:" + UriPath(absolute) + "?immutable=1").c_str(), &raw,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
+    db_.reset(raw);
+    if (ec || rc != SQLITE_OK) {
+        return kInUse;
+    }
+    readOnly = true;
+    if (!Validate(readOnly).empty() || !LoadEntries().empty() || HasSidecar(file_)) {
+        // Read while the owner was writing: none of it can be trusted.
+        entries_.clear();
+        return std::string(kInUse) + ", which has changes not yet in the file";
+    }
+    return {};
 }
 
 std::string PreferencesStore::Open(bool& readOnly) {
     std::error_code ec;
-    const fs::file_status status = fs::status(file_, ec);
+    // Not followed: a link would make the store write wherever it points.
+    const fs::file_status status = fs::symlink_status(file_, ec);
     if (status.type() == fs::file_type::not_found) {
         const fs::path folder = file_.parent_path();
         // The folders about to be made, deepest first: each one's entry is flushed in its parent below.
@@ -276,14 +342,20 @@ std::string PreferencesStore::Open(bool& readOnly) {
                 break;
             }
         }
-        if (!folder.empty()) {
-            fs::create_directories(folder, ec);
-            if (ec) {
-                return "its folder cannot be created: " + ec.message();
+        for (auto created = missing.rbegin(); created != missing.rend(); ++created) {
+            // Owner-only, as the files in it are, whatever the umask.
+            if (::mkdir(created->c_str(), 0700) != 0 && errno != EEXIST) {
+                return "its folder cannot be created: " + ErrnoText(errno);
             }
+        }
+        if (!folder.empty() && !fs::is_directory(folder, ec)) {
+            return "its folder cannot be created: " + ErrnoText(ENOTDIR);
         }
         for (const auto& created : missing) {
             SyncFolder(created.parent_path());
+        }
+        if (!LockFolder()) {
+            return ReadHeldStore(readOnly);
         }
         // Created here rather than by SQLite so it is owner-only from the first byte; SQLite gives its
         // journal files the same mode.
@@ -297,8 +369,17 @@ std::string PreferencesStore::Open(bool& readOnly) {
         return "it cannot be examined: " + ec.message();
     } else if (status.type() == fs::file_type::directory) {
         return "it is a folder, not a file";
+    } else if (status.type() == fs::file_type::symlink) {
+        return "it is a symbolic link, not a file of its own";
     } else if (status.type() != fs::file_type::regular) {
         return "it is not a regular file";
+    } else if (fs::hard_link_count(file_, ec) > 1) {
+        // Its other names, wherever they are, would change with every write.
+        return "it has other names (hard links), so it is not a file of its own";
+    }
+
+    if (folderLock_ < 0 && !LockFolder()) {
+        return ReadHeldStore(readOnly);
     }
 
     // SQLite here reads "file:" names as URIs; an absolute path never starts that way.
@@ -315,10 +396,10 @@ std::string PreferencesStore::Open(bool& readOnly) {
         // SQLite may neither lock nor change.
         readOnly = true;
         rc = sqlite3_open_v2(("file:" + UriPath(absolute) + "?immutable=1").c_str(), &raw,
-                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+                             SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr);
     } else {
         // No SQLITE_OPEN_CREATE: the file exists by now, and SQLite must not make one behind our back.
-        rc = sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE, nullptr);
+        rc = sqlite3_open_v2(absolute.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
     }
     db_.reset(raw);
     if (rc != SQLITE_OK) {

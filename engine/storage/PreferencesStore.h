@@ -21,8 +21,13 @@
 // folder) is read, then left alone: its values are used, one error line says that changes will not be saved,
 // and the store keeps working in memory only from those values.
 //
-// The file is held exclusively while the store is open, so a second store on the same file (another instance
-// of the player, say) is refused as locked instead of serving a stale cache.
+// One store per data folder: the first store to open a file there locks the folder (flock) and owns it for as
+// long as it is open; the file is also held exclusively by SQLite. Another store on that folder (a second
+// player started at the same moment, say) says so in one error line and runs in memory only, with the values
+// saved in the file when the owner has changed nothing since it opened it, else with none.
+//
+// The store file must be a file of its own: a symbolic link, or a file with other names (hard links), is
+// refused rather than written through.
 //
 // Texts are UTF-8 byte strings of any content (quotes, NUL bytes, the empty key); they reach SQLite only as
 // bound parameters. Main-thread object, neither copyable nor movable.
@@ -82,6 +87,10 @@ class PreferencesStore {
     // Each returns an empty string on success, else the reason the file cannot serve as the store. readOnly
     // is set for a valid store that may be read but not written: its entries are loaded, nothing is prepared.
     std::string Open(bool& readOnly);
+    // Takes the data folder for this store; false when another store holds it.
+    bool LockFolder();
+    // For a folder another store holds: reads the file as it was last saved, when that is all there is.
+    std::string ReadHeldStore(bool& readOnly);
     std::string Validate(bool& readOnly);
     std::string LoadEntries();
     std::string PrepareStatements();
@@ -98,6 +107,9 @@ class PreferencesStore {
     std::filesystem::path file_;
     Log& log_;
     std::map<std::string, Value, std::less<>> entries_;
+    // The locked data folder (-1 when not held) and whether another store holds it.
+    int folderLock_ = -1;
+    bool heldElsewhere_ = false;
     // The members below are set only while the store is persistent; statements are finalized before the db.
     DbPtr db_;
     StmtPtr setInt_;

@@ -91,6 +91,18 @@ TEST_F(DriverTest, DumpShowsTheWholeTreeWithActivityAndComponents) {
                                            "> Keeper [active, kept] test.Probe (disabled)"));
 }
 
+TEST_F(DriverTest, DumpLeavesOutObjectsHiddenFromTheHierarchy) {
+    auto& plumbing = world.rt.CreateSceneObject("Plumbing");
+    world.rt.CreateSceneObject("Inner", &plumbing.GetTransform());
+    plumbing.SetHideFlags(engine::HideFlags::HideAndDontSave);
+    world.rt.CreateSceneObject("Hidden", &world.rt.FindByPath("Canvas/Window")->GetTransform())
+        .SetHideFlags(engine::HideFlags::HideInHierarchy);
+    EXPECT_THAT(Run("dump\n"), ElementsAre("> scene DriverTest, 5 objects", "> Canvas [active] test.Probe",
+                                           ">   Window [active]", ">   Overlay [inactive]",
+                                           ">     Label [active, under an inactive parent]",
+                                           "> Keeper [active, kept] test.Probe (disabled)"));
+}
+
 TEST_F(DriverTest, BadCommandsPrintOneErrorLineAndTheDriverGoesOn) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"jump", "> error: unknown command 'jump'"},

@@ -177,6 +177,22 @@ TEST(ViewStackBackTo, PopsEverythingAboveThePosition) {
     }
 }
 
+TEST_F(ViewStackTest, BackToAViewPushedTwiceLeavesItShownOnTop) {
+    const Ref<ScreenA> a = s.window->ShowSubView<ScreenA>();
+    const Ref<ScreenB> b = s.window->ShowSubView<ScreenB>();
+    s.window->ShowSubView(a);  // the same instance again: its later entry is not another view to hide
+    s.window->ShowSubView<ScreenC>();
+    s.window->GetView<ScreenB>();  // a second B, loaded under the container after a
+    Journal().clear();
+
+    s.window->Back(s.window->IndexOf(a));
+    EXPECT_THAT(Raw(s.window->_history), ElementsAre(a.Get()));
+    EXPECT_THAT(Journal(), ElementsAre("Hide ScreenC", "Hide ScreenB"));
+    EXPECT_TRUE(a->GetSceneObject().IsActiveInHierarchy());
+    EXPECT_EQ(a->GetTransform().GetParent(), &s.Content());
+    EXPECT_EQ(a->GetTransform().GetSiblingIndex(), s.Content().ChildCount() - 1);
+}
+
 TEST_F(ViewStackTest, GetViewLoadsWithoutPushing) {
     const Ref<ScreenC> c = s.window->GetView<ScreenC>();
     ASSERT_TRUE(c);

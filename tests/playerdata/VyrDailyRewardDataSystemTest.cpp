@@ -178,6 +178,19 @@ TEST(VyrDailyRewardDataSystemTest, ReleasingTheAssetStoresTheClampTimeOfThatMome
     EXPECT_EQ(world.rt.Preferences().GetString("Reward_Clamp_DateTime"), "2026-01-01 05:06:07");
 }
 
+TEST(VyrDailyRewardDataSystemTest, APackagedAssetStoresTheClampTimeWhenItsRuntimeEnds) {
+    PlayerDataLaunches app;
+    app.WriteResource("Data/DailyRewards.data.json", R"({"type": "VyrDailyRewardDataSystem", "fields": {
+        "DailyRewardsDatas": [{"Day": 0, "RewardName": "Gem", "Amount": 5}]}})");
+    {
+        auto world = app.Launch();
+        ASSERT_NE(world->rt.GetResources().Load<VyrDailyRewardDataSystem>("Data/DailyRewards"), nullptr);
+        world->rt.GetClock().Advance(2h);
+    }  // the app quits: the asset is released with its runtime
+    auto world = app.Launch(3h);
+    EXPECT_EQ(world->rt.Preferences().GetString("Reward_Clamp_DateTime", "none"), "2026-01-01 02:00:00");
+}
+
 TEST(VyrDailyRewardDataSystemTest, RowsLoadFromAPackagedDataAsset) {
     PlayerDataLaunches app;
     app.WriteResource("Data/DailyRewards.data.json", R"({"type": "VyrDailyRewardDataSystem", "fields": {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -164,6 +165,35 @@ TEST(VyrDailyRewardPopUpTest, CellsFollowTheRowsAndBecomeClaimableOneAfterAnothe
     DailyScene::Claim(*popup->DailyItems[1]);
     EXPECT_EQ(s.data->DiamondLiveData.Get(), 25);
     EXPECT_TRUE(s.world->Errors().empty());
+}
+
+TEST(VyrDailyRewardPopUpTest, TheOpenAndClaimedCountsStopAtTheIntLimit) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    const struct {
+        const char* key;
+        bool claim;  // else a focus change in a new minute
+        int stored;
+        int expected;
+    } cases[] = {
+        {"OldDayOpenGameCount", false, kMax - 1, kMax},
+        {"OldDayOpenGameCount", false, kMax, kMax},
+        {"OldDayOpenGameCountDailyClaimed", true, kMax - 1, kMax},
+        {"OldDayOpenGameCountDailyClaimed", true, kMax, kMax},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " at " + std::to_string(c.stored));
+        PlayerDataLaunches app;
+        DailyScene s(app, Rows(0, 1));
+        const auto popup = s.Open();
+        ASSERT_TRUE(popup);
+        s.world->rt.Preferences().SetInt(c.key, c.stored);
+        // The claim itself checks no state; its button hides once the count passes the cell's day.
+        if (c.claim)
+            popup->DailyItems[0]->claimedCallback(*popup->DailyItems[0]);
+        else
+            s.world->rt.NotifyFocus(true);
+        EXPECT_EQ(s.world->rt.Preferences().GetInt(c.key, 0), c.expected);
+    }
 }
 
 TEST(VyrDailyRewardPopUpTest, TheCellStateComesFromTheClaimedAndOpenCounts) {

@@ -89,8 +89,10 @@ TEST(VyrGameDataManagerTest, AStoredTextThatIsNotA64BitNumberFallsBackToTheDefau
                            "12x",
                            "1.5",
                            "1e3",
-                           " 5",
-                           "5 ",
+                           " ",
+                           "+ 5",
+                           "- 5",
+                           "5 5",
                            "0x10",
                            "--1",
                            "+-1",
@@ -120,12 +122,15 @@ TEST(VyrGameDataManagerTest, AStoredTextThatIsNotA64BitNumberFallsBackToTheDefau
 }
 
 TEST(VyrGameDataManagerTest, TextsThatAreNumbersInAnotherSpellingAreRead) {
-    const std::pair<const char*, std::int64_t> cases[] = {{"+5", 5}, {"007", 7}, {"-0", 0}, {"-007", -7}};
+    const std::pair<const char*, std::int64_t> cases[] = {
+        {"+5", 5}, {"007", 7}, {"-0", 0},           {"-007", -7},
+        {" 5", 5}, {"5 ", 5},  {" \t-12\r\n", -12}, {"\v+9223372036854775807\f", 9223372036854775807},
+    };
     for (const auto& [text, value] : cases) {
         EXPECT_EQ(VyrLiveDataPrefs::ParseInt64(text), value) << text;
     }
     TestWorld world;
-    world.rt.Preferences().SetString("DiamondLiveData", "007");
+    world.rt.Preferences().SetString("DiamondLiveData", " 007\n");
     EXPECT_EQ(AddManager(world).DiamondLiveData.Get(), 7);
     EXPECT_TRUE(world.Warnings().empty());
 }

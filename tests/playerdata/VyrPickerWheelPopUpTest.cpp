@@ -222,6 +222,22 @@ TEST(VyrPickerWheelPopUpTest, AWheelThatDoesNotTurnPaysTheSegmentUnderItsAngle) 
     }
 }
 
+TEST(VyrPickerWheelPopUpTest, EveryWholeAngleLandsInTheSegmentThatCoversIt) {
+    // Read back through a quaternion, 40 of these came back just below the whole degree (225 as 224.99998).
+    PlayerDataLaunches app;
+    WheelScene s(app);
+    s.Segments({1, 1, 1, 1, 1, 1, 1, 1});
+    s.popup->GenerateWheel();
+    s.popup->RotateTime = 0;
+    for (int angle = -360; angle < 360; ++angle) {
+        SCOPED_TRACE(angle);
+        s.Turning().SetLocalEulerAngles({0, 0, static_cast<float>(angle)});
+        s.world->ClearLog();
+        s.popup->Spin();
+        EXPECT_EQ(s.world->Infos(), std::vector<std::string>{std::to_string(((angle + 360) % 360) / 45)});
+    }
+}
+
 TEST(VyrPickerWheelPopUpTest, ASpinTurnsWithAFallingSpeedThenLandsAndStartsTheCooldown) {
     // Several seeds, so that both frame counts the random extra allows come up.
     std::vector<int> frameCounts;

@@ -65,6 +65,27 @@ TEST_F(FileServicesTest, ByteOrderMarkPicksTheEncoding) {
     }
 }
 
+TEST_F(FileServicesTest, IllFormedUtf8BecomesTheReplacementCharacter) {
+    const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+    const std::pair<std::string, std::string> cases[] = {
+        {"a\x80z", "a" + r + "z"},                                       // a stray continuation byte
+        {"a\xFFz", "a" + r + "z"},                                       // never a UTF-8 byte
+        {"\xE2\x82z", r + "z"},                                          // a sequence cut short
+        {"h\xC3", "h" + r},                                              // ...at the end of the file
+        {"\xC0\xAF", r + r},                                             // an overlong '/'
+        {"\xED\xA0\x80", r + r + r},                                     // a surrogate
+        {"\xF4\x90\x80\x80", r + r + r + r},                             // past U+10FFFF
+        {"\xEF\xBB\xBFz\xFE", "z" + r},                                  // after a UTF-8 mark too
+        {r + "\xF0\x9F\x98\x80" + '\0', r + "\xF0\x9F\x98\x80" + '\0'},  // well-formed stays
+    };
+    for (const auto& [bytes, expected] : cases) {
+        const std::string path = WithBytes(bytes);
+        EXPECT_EQ(FileServices::ReadContentFromTextFile(path), expected) << testing::PrintToString(bytes);
+        EXPECT_EQ(FileServices::ReadContentFromTextFile(path, "|"), expected + "|")
+            << testing::PrintToString(bytes);
+    }
+}
+
 TEST_F(FileServicesTest, MissingFileReadsAsEmptyText) {
     EXPECT_EQ(FileServices::ReadContentFromTextFile(File("none.txt")), "");
     EXPECT_EQ(FileServices::ReadContentFromTextFile(File("none.txt"), "|"), "");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -74,7 +75,9 @@ TEST(VyrLoadNetworkTest, InstanceIsOneKeptSceneObjectMadeOnDemand) {
         VyrLoadNetwork::Init();
         EXPECT_EQ(world.rt.SceneObjectCount(), 1u);
         EXPECT_EQ(first->GetSceneObject().GetName(), "VyrLoadNetwork");
-        EXPECT_EQ(world.rt.FindByPath("VyrLoadNetwork"), &first->GetSceneObject());
+        // Hidden and never saved: no path lookup finds it.
+        EXPECT_EQ(first->GetSceneObject().GetHideFlags(), engine::HideFlags::HideAndDontSave);
+        EXPECT_EQ(world.rt.FindByPath("VyrLoadNetwork"), nullptr);
         EXPECT_TRUE(first->GetSceneObject().IsKeptAcrossLoads());
         EXPECT_FALSE(first->IsInitialized());
 
@@ -88,7 +91,9 @@ TEST(VyrLoadNetworkTest, InstanceIsOneKeptSceneObjectMadeOnDemand) {
         VyrLoadNetwork* second = VyrLoadNetwork::Instance();
         ASSERT_NE(second, nullptr);
         EXPECT_TRUE(second->IsAlive());
-        EXPECT_EQ(world.rt.FindByPath("VyrLoadNetwork"), &second->GetSceneObject());
+        const auto& roots = world.rt.Roots();
+        EXPECT_EQ(std::count(roots.begin(), roots.end(), &second->GetSceneObject()), 1);
+        EXPECT_EQ(second->GetSceneObject().GetHideFlags(), engine::HideFlags::HideAndDontSave);
         EXPECT_TRUE(world.Errors().empty());
     }
     // The runtime's end took the component with it.

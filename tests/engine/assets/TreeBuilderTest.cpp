@@ -207,6 +207,29 @@ TEST_F(TreeBuilderTest, CloneRemapsInsideReferencesAndKeepsOutsideOnes) {
               original.GetTransform().Find("Footer")->GetSceneObject().GetComponent<Holder>());
 }
 
+TEST_F(TreeBuilderTest, CloneLeavesOutWhatIsNotSaved) {
+    auto& root = world.rt.CreateSceneObject("Root");
+    auto& unsaved = world.rt.CreateSceneObject("Unsaved", &root.GetTransform());
+    auto& inUnsaved = world.rt.CreateSceneObject("Inner", &unsaved.GetTransform()).AddComponent<Target>();
+    unsaved.SetHideFlags(engine::HideFlags::DontSave);
+    auto& after = world.rt.CreateSceneObject("After", &root.GetTransform()).AddComponent<Target>();
+    auto& holder = root.AddComponent<Holder>();
+    holder.target = after;
+    holder.targets = {Ref<Target>(&inUnsaved), Ref<Target>(&after)};
+
+    SceneObject& copy = world.rt.Clone(root);
+    EXPECT_THAT(world.Errors(), IsEmpty());
+    ASSERT_EQ(copy.GetTransform().ChildCount(), 1);
+    SceneObject& copyAfter = copy.GetTransform().GetChild(0)->GetSceneObject();
+    EXPECT_EQ(copyAfter.GetName(), "After");
+    auto* copied = copy.GetComponent<Holder>();
+    // A reference past the left-out child still finds its copy; one into it stays on the original.
+    EXPECT_EQ(copied->target.Get(), copyAfter.GetComponent<Target>());
+    ASSERT_EQ(copied->targets.size(), 2u);
+    EXPECT_EQ(copied->targets[0].Get(), &inUnsaved);
+    EXPECT_EQ(copied->targets[1].Get(), copyAfter.GetComponent<Target>());
+}
+
 TEST_F(TreeBuilderTest, CloneOfAnInactiveTreeStaysInactive) {
     SceneObject& original = Instantiate(kPanel);
     original.SetActive(false);

@@ -49,4 +49,24 @@ TEST(RuntimeFindTest, FindByPathStartsAtARoot) {
     }
 }
 
+TEST(RuntimeFindTest, FindByPathPassesOverObjectsHiddenFromTheHierarchy) {
+    TestWorld world;
+    auto& plumbing = world.rt.CreateSceneObject("Plumbing");
+    world.rt.CreateSceneObject("Inner", &plumbing.GetTransform());
+    plumbing.SetHideFlags(engine::HideFlags::HideAndDontSave);
+    auto& canvas = world.rt.CreateSceneObject("Canvas");
+    auto& secret = world.rt.CreateSceneObject("Secret", &canvas.GetTransform());
+    world.rt.CreateSceneObject("Leaf", &secret.GetTransform());
+    secret.SetHideFlags(engine::HideFlags::HideInHierarchy);
+    auto& unsaved = world.rt.CreateSceneObject("Unsaved", &canvas.GetTransform());
+    unsaved.SetHideFlags(engine::HideFlags::DontSave);  // not saved, yet still in the hierarchy
+
+    for (const char* path : {"Plumbing", "Plumbing/Inner", "Canvas/Secret", "Canvas/Secret/Leaf"})
+        EXPECT_EQ(world.rt.FindByPath(path), nullptr) << path;
+    EXPECT_EQ(world.rt.FindByPath("Canvas"), &canvas);
+    EXPECT_EQ(world.rt.FindByPath("Canvas/Unsaved"), &unsaved);
+    secret.SetHideFlags(engine::HideFlags::None);
+    EXPECT_NE(world.rt.FindByPath("Canvas/Secret/Leaf"), nullptr);
+}
+
 }  // namespace

@@ -427,25 +427,175 @@ TEST_P(PreferencesStoreRefusal, LogsOneErrorKeepsWorkingInMemoryAndLeavesTheFile
 INSTANTIATE_TEST_SUITE_P(Cases, PreferencesStoreRefusal, ::testing::ValuesIn(kRefusalCases),
                          [](const auto& info) { return info.param.name; });
 
-TEST(PreferencesStore, ASecondStoreOnTheSameFileIsRefusedAsLocked) {
+// One store per data folder: a second store there runs in memory only, from the saved values while the owner
+// has changed nothing since it opened the file, from none once it has.
+TEST(PreferencesStore, ASecondStoreOnTheFolderSaysSoAndSavesNothing) {
     TempFolder folder{"prefs-test"};
     const fs::path file = folder.Path() / "prefs.db";
+    {
+        Log quiet;
+        PreferencesStore(file, quiet).SetInt("saved", 42);
+    }
     CapturedLog log;
     {
         PreferencesStore first(file, log.log);
-        first.SetInt("a", 1);
+        ASSERT_TRUE(first.IsPersistent());
         PreferencesStore second(file, log.log);
         EXPECT_FALSE(second.IsPersistent());
+        EXPECT_EQ(second.GetInt("saved"), 42);
         ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_THAT(log.lines[0].second, HasSubstr("in use"));
+        EXPECT_THAT(log.lines[0].second,
+                    HasSubstr("is in use by another player: its saved preferences are used"));
         second.SetInt("a", 2);
+
+        first.SetInt("a", 1);
+        PreferencesStore third(folder.Path() / "other.db", log.log);
+        EXPECT_FALSE(third.IsPersistent());
+        PreferencesStore fourth(file, log.log);
+        EXPECT_FALSE(fourth.IsPersistent());
+        EXPECT_FALSE(fourth.HasKey("saved"));
+        ASSERT_EQ(log.lines.size(), 3u);
+        EXPECT_THAT(log.lines[2].second, HasSubstr("in use by another player, which has changes not yet"));
         first.SetInt("b", 3);
     }
+    EXPECT_FALSE(fs::exists(folder.Path() / "other.db"));
     PreferencesStore reopened(file, log.log);
     EXPECT_TRUE(reopened.IsPersistent());
     EXPECT_EQ(reopened.GetInt("a"), 1);
     EXPECT_EQ(reopened.GetInt("b"), 3);
-    EXPECT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines.size(), 3u);
+}
+
+// Two processes opening one data folder at the same moment, on a fresh folder and on a saved store: exactly
+// one owns it and saves, the other says so in one line, and the file stays whole.
+TEST(PreferencesStore, TwoPlayersStartedAtOnceLeaveExactlyOneOwner) {
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        TempFolder folder{"prefs-race"};
+        const fs::path file = folder.Path() / "data" / "prefs.db";
+        if (round % 2 == 1) {
+            Log quiet;
+            PreferencesStore(file, quiet).SetInt("saved", 7);
+        }
+        // Both start when the parent closes `start`, and each holds its store open until the parent closes
+        // `release`, after both have reported: they overlap however the machine schedules them.
+        int start[2];
+        int release[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(release), 0);
+        std::vector<std::pair<pid_t, int>> players;
+        for (int i = 0; i < 2; ++i) {
+            int report[2];
+            ASSERT_EQ(::pipe(report), 0);
+            const pid_t pid = ::fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                ::close(start[1]);
+                ::close(release[1]);
+                char go = 0;
+                (void)!::read(start[0], &go, 1);
+                CapturedLog log;
+                PreferencesStore store(file, log.log);
+                store.SetInt("player" + std::to_string(i), 1);
+                std::string out = std::to_string(store.IsPersistent()) + std::to_string(log.lines.size());
+                for (const auto& line : log.lines)
+                    out += "\n" + line.second;
+                (void)!::write(report[1], out.data(), out.size());
+                ::close(report[1]);
+                (void)!::read(release[0], &go, 1);
+                ::_exit(0);
+            }
+            ::close(report[1]);
+            players.emplace_back(pid, report[0]);
+        }
+        ::close(start[0]);
+        ::close(start[1]);
+        ::close(release[0]);
+        std::vector<std::string> reports;
+        for (const auto& player : players) {
+            std::string out;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(player.second, buffer, sizeof buffer)) > 0;)
+                out.append(buffer, static_cast<size_t>(n));
+            ::close(player.second);
+            reports.push_back(out);
+        }
+        ::close(release[1]);
+        int owners = 0;
+        std::string owner;
+        for (size_t i = 0; i < players.size(); ++i) {
+            const std::string& out = reports[i];
+            int status = 0;
+            ::waitpid(players[i].first, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << "round " << round;
+            ASSERT_GE(out.size(), 2u) << "round " << round;
+            if (out.substr(0, 2) == "10") {
+                ++owners;
+                owner = "player" + std::to_string(i);
+            } else {
+                EXPECT_EQ(out.substr(0, 2), "01") << "round " << round << ": " << out;
+                EXPECT_THAT(out, HasSubstr("in use by another player")) << "round " << round;
+            }
+        }
+        ASSERT_EQ(owners, 1) << "round " << round;
+        EXPECT_EQ(IntegrityCheck(file), "ok") << "round " << round;
+        CapturedLog log;
+        PreferencesStore after(file, log.log);
+        EXPECT_TRUE(after.IsPersistent());
+        EXPECT_EQ(after.GetInt(owner), 1) << "round " << round;
+        EXPECT_EQ(after.HasKey("player0") + after.HasKey("player1"), 1) << "round " << round;
+        EXPECT_EQ(after.GetInt("saved"), round % 2 == 1 ? 7 : 0) << "round " << round;
+    }
+}
+
+// The store's file must be a file of its own: written through a link or a second name, a store would change
+// a file elsewhere. Its folders are owner-only whatever the umask, as its files are.
+TEST(PreferencesStore, RefusesALinkOrASecondNameAndMakesOwnerOnlyFolders) {
+    TempFolder folder{"prefs-test"};
+    const fs::path elsewhere = folder.Path() / "elsewhere.txt";
+    WriteBytes(elsewhere, "");
+    const fs::path other = folder.Path() / "other.txt";
+    WriteBytes(other, "someone's notes");
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"symbolic link to an empty file", [&](const fs::path& f) { fs::create_symlink(elsewhere, f); },
+         "it is a symbolic link"},
+        {"dangling symbolic link", [&](const fs::path& f) { fs::create_symlink(folder.Path() / "none", f); },
+         "it is a symbolic link"},
+        {"hard link", [&](const fs::path& f) { fs::create_hard_link(other, f); }, "it has other names"},
+    };
+    for (const Case& c : cases) {
+        const fs::path data = folder.Path() / c.name;
+        fs::create_directories(data);
+        const fs::path file = data / "prefs.db";
+        c.plant(file);
+        CapturedLog log;
+        PreferencesStore store(file, log.log);
+        store.SetInt("a", 1);
+        EXPECT_FALSE(store.IsPersistent()) << c.name;
+        ASSERT_EQ(log.lines.size(), 1u) << c.name;
+        EXPECT_THAT(log.lines[0].second, HasSubstr(c.reason)) << c.name;
+        EXPECT_EQ(ReadBytes(elsewhere), "") << c.name;
+        EXPECT_EQ(ReadBytes(other), "someone's notes") << c.name;
+        EXPECT_FALSE(fs::exists(folder.Path() / "none")) << c.name;
+    }
+
+    const mode_t previous = ::umask(0);
+    {
+        Log quiet;
+        PreferencesStore store(folder.Path() / "new" / "deeper" / "prefs.db", quiet);
+        EXPECT_TRUE(store.IsPersistent());
+    }
+    ::umask(previous);
+    for (const fs::path& made : {folder.Path() / "new", folder.Path() / "new" / "deeper"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(made.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+    }
 }
 
 // A first start killed while setting the file up leaves pages and a journal behind; SQLite rolls that back to

@@ -136,6 +136,9 @@ struct Matches {
 };
 
 void Search(SceneObject& object, const std::vector<std::string>& names, Matches& found) {
+    // Plumbing hidden from the hierarchy is no control to reach, and neither is anything under it.
+    if (engine::HasFlag(object.GetHideFlags(), engine::HideFlags::HideInHierarchy))
+        return;
     if (EndsWith(object, names)) {
         if (object.IsActiveInHierarchy()) {
             found.active = &object;

@@ -42,6 +42,10 @@ class MenuStage {
     explicit MenuStage(bool drawn)
         : runtime_(engine::RuntimeOptions{.resourcesDir = bench::ResourcesDir(), .dataDir = {}}),
           driver_(runtime_, log_) {
+        runtime_.GetLog().AddSink([this](engine::LogLevel level, const std::string&) {
+            if (level == engine::LogLevel::Error)
+                ++errorLines_;
+        });
         callsim::UiCommands::Register(driver_);
         callsim::AddAdCommands(driver_);
         callsim::RegisterAllTypes(runtime_.Types());
@@ -93,6 +97,8 @@ class MenuStage {
     }
 
     const std::string& Problem() const { return problem_; }
+    // Error lines of the debug log so far.
+    std::size_t ErrorCount() const { return errorLines_; }
     engine::Runtime& Rt() { return runtime_; }
     std::uint64_t PictureSerial() const {
         const engine::VideoFrame* picture = backend_ ? backend_->CurrentVideoFrame() : nullptr;
@@ -107,6 +113,7 @@ class MenuStage {
     std::unique_ptr<engine::OffscreenTarget> target_;
     std::unique_ptr<engine::SdlRenderer> renderer_;
     std::string problem_;
+    std::size_t errorLines_ = 0;
 };
 
 }  // namespace bench

@@ -315,6 +315,64 @@ void BM_SideBySide(benchmark::State& state) {
     }
 }
 
+// The store against the disk's floor (one 4 KiB overwrite + fdatasync) and the whole-file rewrite, in
+// turns, one write of each per iteration, so that other programs' I/O falls on all three alike. The target
+// is the store within 1.3 x the floor at the median and 2 x at the 99th percentile.
+void BM_StoreAgainstFloor(benchmark::State& state) {
+    TempFolder folder{"bench-prefs"};
+    engine::Log log;
+    int errors = 0;
+    log.AddSink([&errors](engine::LogLevel level, const std::string&) {
+        errors += level == engine::LogLevel::Error;
+    });
+    const int keys = static_cast<int>(state.range(0));
+    FillInAnEarlierSession(folder.Path() / "preferences.db", keys, log);
+    engine::PreferencesStore store(folder.Path() / "preferences.db", log);
+    DiskFloor floor(folder.Path() / "floor.bin", true);
+    JsonFileStore rewrite(folder.Path() / "preferences.json");
+    if (!store.IsPersistent()) {
+        state.SkipWithError("the store could not open its file");
+        return;
+    }
+    for (int i = 0; i < keys; ++i) {
+        rewrite.SetInt(KeyOf(i), i);
+    }
+    std::vector<double> storeMicros;
+    std::vector<double> floorMicros;
+    std::vector<double> rewriteMicros;
+    int i = 0;
+    for (auto _ : state) {
+        const std::string key = KeyOf(i % keys);
+        auto start = std::chrono::steady_clock::now();
+        store.SetInt(key, i);
+        storeMicros.push_back(MicrosSince(start));
+        start = std::chrono::steady_clock::now();
+        floor.SetInt(key, i);
+        floorMicros.push_back(MicrosSince(start));
+        start = std::chrono::steady_clock::now();
+        rewrite.SetInt(key, i);
+        rewriteMicros.push_back(MicrosSince(start));
+        ++i;
+    }
+    for (auto* list : {&storeMicros, &floorMicros, &rewriteMicros}) {
+        std::sort(list->begin(), list->end());
+    }
+    const double storeP50 = Percentile(storeMicros, 0.50);
+    const double storeP99 = Percentile(storeMicros, 0.99);
+    state.counters["store_p50_us"] = storeP50;
+    state.counters["store_p99_us"] = storeP99;
+    state.counters["floor_p50_us"] = Percentile(floorMicros, 0.50);
+    state.counters["floor_p99_us"] = Percentile(floorMicros, 0.99);
+    state.counters["rewrite_p50_us"] = Percentile(rewriteMicros, 0.50);
+    state.counters["floor_x_p50"] = storeP50 / Percentile(floorMicros, 0.50);
+    state.counters["floor_x_p99"] = storeP99 / Percentile(floorMicros, 0.99);
+    state.counters["rewrite_x_p50"] = Percentile(rewriteMicros, 0.50) / storeP50;
+    state.counters["rewrite_x_p99"] = Percentile(rewriteMicros, 0.99) / storeP99;
+    if (errors != 0) {
+        state.SkipWithError("a write failed");
+    }
+}
+
 // Arguments: the keys (only the warm-up count here) and whether a block is written before the flush.
 void BM_DiskFloor(benchmark::State& state) {
     TempFolder folder{"bench-prefs"};
@@ -339,6 +397,12 @@ BENCHMARK(BM_JsonFileRewriteWrite)
     ->UseRealTime()
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SideBySide)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Iterations(kWrites)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreAgainstFloor)
     ->Arg(10)
     ->Arg(1000)
     ->Iterations(kWrites)

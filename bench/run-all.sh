@@ -1,21 +1,48 @@
 #!/usr/bin/env bash
-# Builds the benchmarks (RelWithDebInfo, in BUILD_DIR, default ../build-bench next to the repo), runs every
-# one of them and prints a summary of the figures that have targets. ffmpeg is needed only for the decoding
-# comparison; when it is missing it is installed from Debian's archive (as root), never as a dependency of
-# the app. The start-up and memory figures run the player headless and in window mode, the idle figure the
-# window loop; a window is under xvfb-run when it is there, else SDL's offscreen one.
+# Builds the benchmarks (RelWithDebInfo), runs every one of them and prints each figure against its target,
+# side by side in one summary. BUILD_DIR defaults to the repo's own build/ when that is a configured
+# optimised tree with the benchmarks on (so a built tree is reused as it is), else ../build-bench next to the
+# repo. Only the benchmarks and the player they start are built, never the tests, on BENCH_JOBS jobs
+# (default: every CPU). ffmpeg is needed only for the decoding comparison; when it is missing it is installed
+# from Debian's archive (as root), never as a dependency of the app. The start-up and memory figures run the
+# player headless and in window mode, the idle figure the window loop; a window is under xvfb-run when it is
+# there, else SDL's offscreen one.
 # Usage: bench/run-all.sh [BUILD_DIR]
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$repo/../build-bench}"
+
+# A tree is reused when its cache says optimised and with the benchmarks; reconfiguring one that is, with
+# other options, would rebuild everything.
+usable_tree() {
+    local cache="$1/CMakeCache.txt"
+    [ -f "$cache" ] && grep -q '^CALLSIM_BENCH:BOOL=ON' "$cache" &&
+        grep -Eq '^CMAKE_BUILD_TYPE:STRING=(RelWithDebInfo|Release)$' "$cache" &&
+        ! grep -q '^CALLSIM_SANITIZE:BOOL=ON' "$cache"
+}
+
+if [ $# -ge 1 ]; then
+    build="$1"
+elif usable_tree "$repo/build"; then
+    build="$repo/build"
+else
+    build="$repo/../build-bench"
+fi
 mkdir -p "$build"
 build="$(cd "$build" && pwd)"
 results="$build/bench-results"
 mkdir -p "$results"
 
-cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
+if ! usable_tree "$build"; then
+    cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON -DCALLSIM_TESTS=OFF >/dev/null
+fi
+targets=(callsim callsim_resources)
+for src in "$repo"/bench/bench_*.cpp; do
+    targets+=("$(basename "$src" .cpp)")
+done
+started=$(date +%s)
+cmake --build "$build" -j"${BENCH_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
+echo "== build: $build, $(($(date +%s) - started)) s for ${#targets[@]} targets"
 
 if ! command -v ffmpeg >/dev/null; then
     echo "ffmpeg is missing; installing Debian's package for the decoding comparison"
@@ -37,8 +64,9 @@ run() {
         grep -v '^\[info\]\|^> ' || true
 }
 
-for exe in "$build"/bench/bench_*; do
-    name="$(basename "$exe")"
+for target in "${targets[@]:2}"; do
+    exe="$build/bench/$target"
+    name="$target"
     case "$name" in
     bench_player_process | bench_idle_chat)
         if command -v xvfb-run >/dev/null; then
@@ -73,37 +101,48 @@ def by_name(name):
 
 prefs = by_name("bench_preferences")
 for keys in (10, 1000):
-    store = prefs.get(f"BM_PreferencesStoreWrite/{keys}/iterations:1000/real_time")
-    base = prefs.get(f"BM_JsonFileRewriteWrite/{keys}/iterations:1000/real_time")
-    side = prefs.get(f"BM_SideBySide/{keys}/iterations:1000/real_time")
-    if store and base:
-        ratio = base["p50_us"] / store["p50_us"]
-        label = f"store write, {keys} keys: rewrite p50 / store p50 ({base['p50_us']:.0f} / {store['p50_us']:.0f} us)"
-        if keys == 1000:
-            show(label, ratio, "x", ">= 10 x", ratio >= 10)
-        else:
-            print(f"       {label:<52} {ratio:10.3f} x")
-        print(f"       (p99 {base['p99_us']:.0f} / {store['p99_us']:.0f} us: {base['p99_us'] / store['p99_us']:.1f} x)")
-    if side:
-        print(f"       side by side, {keys} keys: x p50 {side['x_p50']:.2f}, x p99 {side['x_p99']:.2f}")
+    duel = prefs.get(f"BM_StoreAgainstFloor/{keys}/iterations:1000/real_time")
+    if not duel:
+        print(f"  ERR  store write, {keys} keys: no figures (see bench_preferences above)")
+        continue
+    show(f"store write, {keys} keys: store / disk floor p50 ({duel['store_p50_us']:.0f} / "
+         f"{duel['floor_p50_us']:.0f} us)", duel["floor_x_p50"], "x", "<= 1.3 x", duel["floor_x_p50"] <= 1.3)
+    show(f"store write, {keys} keys: store / disk floor p99 ({duel['store_p99_us']:.0f} / "
+         f"{duel['floor_p99_us']:.0f} us)", duel["floor_x_p99"], "x", "<= 2 x", duel["floor_x_p99"] <= 2)
+    print(f"       (whole-file rewrite / store: p50 {duel['rewrite_x_p50']:.1f} x, p99 {duel['rewrite_x_p99']:.1f} x; "
+          f"rewrite p50 {duel['rewrite_p50_us']:.0f} us)")
 floor = prefs.get("BM_DiskFloor/1000/1/iterations:1000/real_time")
-if floor:
-    print(f"       disk floor, 4 KiB overwrite + fdatasync: p50 {floor['p50_us']:.0f} us")
+flush = prefs.get("BM_DiskFloor/1000/0/iterations:1000/real_time")
+if floor and flush:
+    print(f"       disk alone: 4 KiB overwrite + fdatasync p50 {floor['p50_us']:.0f} us, "
+          f"fdatasync alone p50 {flush['p50_us']:.0f} us")
 pool = by_name("bench_screen_pool")
-if "BM_ShowPooledScreen" in pool and "BM_InstantiateScreenFresh" in pool:
-    pooled, fresh = pool["BM_ShowPooledScreen"], pool["BM_InstantiateScreenFresh"]
+screens = {"JVOChatView": "chat", "JOVCallAudioView": "audio call", "JVOCallVideoView": "video call",
+           "JVONextView": "intro", "JOVMenuView": "menu"}
+for screen, what in screens.items():
+    pooled, fresh = pool.get(f"BM_Pooled/{screen}"), pool.get(f"BM_Fresh/{screen}")
+    if not (pooled and fresh):
+        print(f"  ERR  screen change, {what}: no figures (see bench_screen_pool above)")
+        continue
     ratio = fresh["cpu_time"] / pooled["cpu_time"]
-    show(f"screen change: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio, "x",
-         ">= 20 x", ratio >= 20)
-    show("instantiations on the pooled path", pooled["instantiations"], "", "0", pooled["instantiations"] == 0)
+    show(f"screen change, {what}: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio,
+         "x", ">= 20 x", ratio >= 20 and pooled["instantiations"] == 0)
+chat = by_name("bench_chat_list")
+small, large = chat.get("BM_ChatFrame/9"), chat.get("BM_ChatFrame/99999")
+if small and large:
+    ratio = large["cpu_time"] / small["cpu_time"]
+    show(f"chat screen frame: 100,000 / 10 messages ({large['cpu_time']:.3f} / {small['cpu_time']:.3f} us)",
+         ratio, "x", "<= 1.1 x", ratio <= 1.1)
+    print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
+else:
+    print("  ERR  chat screen frame: no figures (see bench_chat_list above)")
 lists = by_name("bench_list_view")
 for what in ("Frame", "Append"):
     small, large = lists.get(f"BM_ListView{what}/10"), lists.get(f"BM_ListView{what}/100000")
     if small and large:
         ratio = large["cpu_time"] / small["cpu_time"]
-        show(f"chat list {what.lower()}: 100,000 / 10 messages ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
+        show(f"bare list {what.lower()}: 100,000 / 10 items ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
              ratio, "x", "<= 1.1 x", ratio <= 1.1)
-        print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
 for b in rows("bench_menu_frame_drawn"):
     if "error_occurred" in b:
         print("  ERR  menu frame, drawn:", b.get("error_message", "")[:200])
@@ -120,12 +159,14 @@ for b in rows("bench_video_decode"):
     if "error_occurred" in b:
         print("  ERR  decoding:", b.get("error_message", "")[:200])
         continue
-    show(f"decode {b.get('label', '')}: player / ffmpeg -threads 1 "
-         f"({b['player_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.3", b["ratio"] <= 1.3)
-    print(f"       (against ffmpeg converting to RGBA as well, {b['ffmpeg_rgba_ms']:.3f} ms: {b['ratio_rgba']:.2f} x)")
-    print(f"       (on one thread without the worker: decoding {b['direct_ms']:.3f} ms, "
-          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x; with the conversion {b['direct_convert_ms']:.3f} ms, "
-          f"{b['direct_convert_ms'] / b['ffmpeg_ms']:.2f} x)")
+    clip = b.get("label", "")
+    decode_only = b["direct_ms"] / b["ffmpeg_ms"]
+    show(f"decode {clip}: player decoding alone / ffmpeg decode only "
+         f"({b['direct_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", decode_only, "x", "<= 1.15 x", decode_only <= 1.15)
+    show(f"decode {clip}: player / ffmpeg decode + RGBA ({b['player_ms']:.3f} / {b['ffmpeg_rgba_ms']:.3f} ms)",
+         b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
+    print(f"       (the player's whole figure against decode only: {b['ratio']:.2f} x; on one thread with the "
+          f"conversion {b['direct_convert_ms']:.3f} ms, {b['direct_convert_ms'] / b['ffmpeg_rgba_ms']:.2f} x)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])

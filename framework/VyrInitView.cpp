@@ -8,6 +8,10 @@
 using engine::Ref;
 
 Ref<VyrView> VyrInitView::Init(std::string_view nameView, engine::Transform* parent) {
+    return Spawn(TemplateOf(nameView), parent);
+}
+
+engine::Template& VyrInitView::TemplateOf(std::string_view nameView) {
     if (!ViewInfoSystem)
         throw engine::NullReferenceError("the entry object has no screen registry");
     const std::string& address = ViewInfoSystem->GetStringAddress(nameView);
@@ -16,19 +20,33 @@ Ref<VyrView> VyrInitView::Init(std::string_view nameView, engine::Transform* par
         throw engine::NullReferenceError("there is no template at '" + address + "' for the screen '" +
                                          std::string(nameView) + "'");
     }
+    return *tpl;
+}
+
+Ref<VyrView> VyrInitView::Spawn(const engine::Template& tpl, engine::Transform* parent) {
     if (!VyrPoolingGameManager::Instance)
         throw engine::NullReferenceError("there is no object pool");
-    engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateObject(tpl, parent);
-    instance.SetActive(false);
+    // Handed out inactive: the screen is switched on once, when it is shown.
+    engine::SceneObject& instance = VyrPoolingGameManager::Instance->GenerateInactiveObject(&tpl, parent);
     return Ref<VyrView>(instance.GetComponent<VyrView>());
 }
 
-engine::Template* VyrInitView::ScreenTemplate(const std::string& address) {
+void VyrInitView::CheckCaches() {
     engine::Resources& resources = engine::Runtime::Current().GetResources();
     if (templatesFrom_ != &resources) {
         templates_.clear();
+        byType_.clear();
         templatesFrom_ = &resources;
     }
+    if (byTypeFrom_ != ViewInfoSystem.Get()) {
+        byType_.clear();
+        byTypeFrom_ = ViewInfoSystem.Get();
+    }
+}
+
+engine::Template* VyrInitView::ScreenTemplate(const std::string& address) {
+    CheckCaches();
+    engine::Resources& resources = engine::Runtime::Current().GetResources();
     if (auto it = templates_.find(address); it != templates_.end()) {
         if (engine::Template* tpl = it->second.Get())
             return tpl;
@@ -44,7 +62,15 @@ engine::Template* VyrInitView::ScreenTemplate(const std::string& address) {
 }
 
 Ref<VyrView> VyrInitView::Init(std::type_index type, engine::Transform* parent) {
-    return Init(engine::Runtime::Current().Types().NameOf(type), parent);
+    CheckCaches();
+    if (auto it = byType_.find(type); it != byType_.end()) {
+        if (const engine::Template* tpl = it->second.Get())
+            return Spawn(*tpl, parent);
+        byType_.erase(it);
+    }
+    engine::Template& tpl = TemplateOf(engine::Runtime::Current().Types().NameOf(type));
+    byType_.emplace(type, engine::Ref<engine::Template>(&tpl));
+    return Spawn(tpl, parent);
 }
 
 Ref<VyrView> VyrInitView::Init(const Ref<VyrView>& view, engine::Transform* parent) {

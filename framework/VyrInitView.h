@@ -52,11 +52,22 @@ class VyrInitView : public engine::Component {
     void OnDestroyStep() override;
 
   private:
+    // The template of the screen named `nameView` (NullReferenceError as Init says).
+    engine::Template& TemplateOf(std::string_view nameView);
+    // An instance of `tpl` from the pool, inactive under `parent`, and its view.
+    static engine::Ref<VyrView> Spawn(const engine::Template& tpl, engine::Transform* parent);
     // The screen template at `address`; nullptr when there is none (or it is a scene).
     engine::Template* ScreenTemplate(const std::string& address);
+    // Forgets what was found when the registry or the resources are not those it was found in.
+    void CheckCaches();
 
     // Templates found so far, by address, and the resources they came from. A resource path names the same
     // asset for the whole run, so a screen shown again skips the path checks of a resource load.
     std::unordered_map<std::string, engine::Ref<engine::Template>> templates_;
     const engine::Resources* templatesFrom_ = nullptr;
+    // Templates found by screen type. The registry's table is built once and never changes after, and the
+    // resources keep one asset per path, so a type found once names the same template for the whole run, and
+    // a screen change skips the lookups by name and address. Misses are not kept.
+    std::unordered_map<std::type_index, engine::Ref<engine::Template>> byType_;
+    const VyrViewInfoSystem* byTypeFrom_ = nullptr;
 };

@@ -25,7 +25,7 @@ void VyrPoolingGameManager::Mark(VyrPoolingGameItem& item, int hash) {
     item.key = hash;
 }
 
-SceneObject& VyrPoolingGameManager::GenerateObject(const engine::Template* tpl, Transform* parent) {
+VyrPoolingGameItem& VyrPoolingGameManager::Take(const engine::Template* tpl, Transform* parent) {
     const int hash = KeyOf(tpl);
     Ref<VyrPoolingGameItem> item = _IsEmpty(hash) ? Ref<VyrPoolingGameItem>(&Make(*tpl, parent)) : _Get(hash);
     Mark(*item, hash);
@@ -33,8 +33,19 @@ SceneObject& VyrPoolingGameManager::GenerateObject(const engine::Template* tpl, 
     t.SetParent(parent);
     t.SetLocalPosition(engine::Vec3::Zero());
     t.SetLocalRotation(engine::Quat::Identity());
-    item->GetSceneObject().SetActive(true);
-    return item->GetSceneObject();
+    return *item;
+}
+
+SceneObject& VyrPoolingGameManager::GenerateObject(const engine::Template* tpl, Transform* parent) {
+    SceneObject& object = Take(tpl, parent).GetSceneObject();
+    object.SetActive(true);
+    return object;
+}
+
+SceneObject& VyrPoolingGameManager::GenerateInactiveObject(const engine::Template* tpl, Transform* parent) {
+    SceneObject& object = Take(tpl, parent).GetSceneObject();
+    object.SetActive(false);
+    return object;
 }
 
 SceneObject& VyrPoolingGameManager::GenerateObject(const engine::Template* tpl, Transform* parent,

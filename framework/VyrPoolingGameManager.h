@@ -44,6 +44,9 @@ class VyrPoolingGameManager : public VyrMono {
     // rotation: a waiting one, or a new one. NullReferenceError for an empty template, before anything is
     // made.
     engine::SceneObject& GenerateObject(const engine::Template* tpl, engine::Transform* parent);
+    // As above, but inactive: a waiting instance is handed out without being switched on (and its components
+    // get no enable and disable steps for it); a new one is made, then deactivated.
+    engine::SceneObject& GenerateInactiveObject(const engine::Template* tpl, engine::Transform* parent);
     // As above, then released `destroy` seconds later.
     engine::SceneObject& GenerateObject(const engine::Template* tpl, engine::Transform* parent,
                                         float destroy);
@@ -81,5 +84,7 @@ class VyrPoolingGameManager : public VyrMono {
     // A new instance under `parent`, with its marker.
     VyrPoolingGameItem& Make(const engine::Template& tpl, engine::Transform* parent);
     static void Mark(VyrPoolingGameItem& item, int hash);
+    // GenerateObject(tpl, parent) but for the activation.
+    VyrPoolingGameItem& Take(const engine::Template* tpl, engine::Transform* parent);
     static int KeyOf(const engine::Template* tpl);
 };

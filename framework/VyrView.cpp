@@ -38,7 +38,8 @@ Ref<VyrView> VyrView::Push(const Ref<VyrView>& view) {
     VyrView& pushed = *view;
     _history.push_back(view);
     engine::Transform& t = pushed.GetTransform();
-    t.SetParent(content.Get());
+    // Every local value is set just after, so the world values need not be kept.
+    t.SetParent(content.Get(), false);
     t.SetLocalScale(engine::Vec3::One());
     t.SetLocalPosition(engine::Vec3::Zero());
     t.SetLocalRotation(engine::Quat::Identity());
@@ -54,7 +55,8 @@ Ref<VyrView> VyrView::Push(const Ref<VyrView>& view) {
 Ref<VyrView> VyrView::ShowSubView(const Ref<VyrView>& view) {
     if (!view)
         throw engine::NullReferenceError("there is no view to show on '" + GetName() + "'");
-    view->GetTransform().SetParent(nullptr);
+    // Push sets every local value, so the world values need not be kept.
+    view->GetTransform().SetParent(nullptr, false);
     return Push(view);
 }
 

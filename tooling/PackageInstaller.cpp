@@ -1,11 +1,13 @@
 #include "tooling/PackageInstaller.h"
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 #include <utility>
 
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
+#include "tooling/SafeFolder.h"
 #include "tooling/SafePath.h"
 #include "tooling/ZipExtractor.h"
 
@@ -80,6 +82,39 @@ fs::path ImportTarget(const std::string& entry) {
     const fs::path target = dataFolder / piece;
     SafePath::RequireInside(dataFolder, target, "the copy target of " + ImportEntryText(entry));
     return target;
+}
+
+// Copies the tree at `source` into `out` under `relative`, through descriptors that follow no link; each file
+// is replaced whole rather than written through, so a link or second name planted in the target changes
+// nothing outside it.
+void CopyInto(const fs::path& source, const SafeFolder& out, const fs::path& relative) {
+    out.MakeFolders(relative);
+    std::vector<fs::path> files;
+    std::vector<fs::path> folders;
+    for (const auto& item : fs::directory_iterator(source)) {
+        const fs::file_status status = item.symlink_status();
+        if (fs::is_regular_file(status)) {
+            files.push_back(item.path());
+        } else if (fs::is_directory(status)) {
+            folders.push_back(item.path());
+        } else {
+            // A link could pull in files from anywhere, and a pipe or device has no content to copy.
+            throw engine::IoError("cannot copy " + item.path().string() + ": not a plain file or folder");
+        }
+    }
+    for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            throw engine::IoError("cannot read " + file.string());
+        out.WriteFile(relative / file.filename(), [&in, &file](char* buffer, std::size_t size) {
+            in.read(buffer, static_cast<std::streamsize>(size));
+            if (in.bad())
+                throw engine::IoError("cannot read " + file.string());
+            return static_cast<std::size_t>(in.gcount());
+        });
+    }
+    for (const fs::path& folder : folders)
+        CopyInto(folder, out, relative / folder.filename());
 }
 
 }  // namespace
@@ -163,30 +198,7 @@ void PackageInstaller::Copy(const std::string& sourceDirectory, const std::strin
 }
 
 void PackageInstaller::CopyAll(const fs::path& source, const fs::path& target) {
-    fs::create_directories(target);
-    std::vector<fs::path> files;
-    std::vector<fs::path> folders;
-    for (const auto& item : fs::directory_iterator(source)) {
-        const fs::file_status status = item.symlink_status();
-        if (fs::is_regular_file(status)) {
-            files.push_back(item.path());
-        } else if (fs::is_directory(status)) {
-            folders.push_back(item.path());
-        } else {
-            // A link could pull in files from anywhere, and a pipe or device has no content to copy.
-            throw engine::IoError("cannot copy " + item.path().string() + ": not a plain file or folder");
-        }
-    }
-    for (const fs::path& file : files) {
-        const fs::path to = target / file.filename();
-        SafePath::RequireNoLink(to, "the copy target");
-        fs::copy_file(file, to, fs::copy_options::overwrite_existing);
-    }
-    for (const fs::path& folder : folders) {
-        const fs::path to = target / folder.filename();
-        SafePath::RequireNoLink(to, "the copy target");
-        CopyAll(folder, to);
-    }
+    CopyInto(source, SafeFolder::Open(target), fs::path());
 }
 
 }  // namespace TSDK

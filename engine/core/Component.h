@@ -4,7 +4,9 @@
 //   OnCreate      creation step: once, when added to an active scene object or on its first activation
 //   OnEnable      each time it becomes active and enabled;  OnDisable when it stops being so
 //   OnFirstFrame  once, in step 2 of the first frame after it became active and enabled
-//   OnFrame       every frame (step 3) after its first-frame step, while active and enabled
+//   OnFrame       every frame (step 3) after its first-frame step, while active and enabled. The runtime
+//                 steps only the components that have one: the base's empty step, once reached, takes the
+//                 component off the frame list for good, so an override must not call Component::OnFrame
 //   OnDestroyStep once, when destroyed, if its creation step ran
 //   OnPause, OnFocus  the app's pause and focus notifications
 // Deactivating the scene object stops every step routine started on the component.
@@ -43,10 +45,12 @@ class Component : public Object {
 
   protected:
     virtual void OnCreate() {}
-    virtual void OnEnable() {}
-    virtual void OnDisable() {}
+    // The base's empty enable and disable steps also note that the class has none, so that switching a
+    // subtree skips the call from then on (an override must not call these either).
+    virtual void OnEnable() { noEnableStep_ = true; }
+    virtual void OnDisable() { noDisableStep_ = true; }
     virtual void OnFirstFrame() {}
-    virtual void OnFrame() {}
+    virtual void OnFrame() { noFrameStep_ = true; }
     virtual void OnDestroyStep() {}
     virtual void OnPause(bool) {}
     virtual void OnFocus(bool) {}
@@ -66,6 +70,11 @@ class Component : public Object {
     bool enableNotified_ = false;
     bool firstFrameDone_ = false;
     bool destroyed_ = false;
+    // Frame list bookkeeping (see OnFrame): listed while in the runtime's list or waiting to join it.
+    bool frameListed_ = false;
+    bool noFrameStep_ = false;
+    bool noEnableStep_ = false;
+    bool noDisableStep_ = false;
 };
 
 }  // namespace engine

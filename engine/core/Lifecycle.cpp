@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include <exception>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/SceneHost.h"
@@ -39,17 +40,29 @@ void Lifecycle::Activate(Component& c) {
         Enable(c);
 }
 
+inline void Lifecycle::ListForFrames(Component& c) {
+    if (!c.frameListed_ && !c.noFrameStep_) {
+        c.frameListed_ = true;
+        c.GetHost().FrameStepDue(c);
+    }
+}
+
 inline void Lifecycle::Enable(Component& c) {
     c.enableNotified_ = true;
-    if (!c.firstFrameDone_)
+    if (!c.firstFrameDone_) {
         c.GetHost().ComponentEnabled(c);
-    Guarded(c, [&] { c.OnEnable(); });
+    } else {
+        ListForFrames(c);
+    }
+    if (!c.noEnableStep_)
+        Guarded(c, [&] { c.OnEnable(); });
 }
 
 inline void Lifecycle::Disable(Component& c) {
     if (c.enableNotified_) {
         c.enableNotified_ = false;
-        Guarded(c, [&] { c.OnDisable(); });
+        if (!c.noDisableStep_)
+            Guarded(c, [&] { c.OnDisable(); });
     }
     StopRoutines(c);
 }
@@ -63,28 +76,43 @@ namespace {
 constexpr std::size_t kFewComponents = 16;
 }  // namespace
 
+inline bool Lifecycle::Inert(const Component& c) {
+    return c.created_ && c.firstFrameDone_ && c.noFrameStep_ && c.noEnableStep_ && c.noDisableStep_ &&
+           !c.destroyed_ && c.routineCount_ == 0;
+}
+
 void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
                        bool active) {
     for (std::size_t i = from; i < end; ++i) {
-        const SceneObject& o = *order[i];
-        if (!o.IsAlive() || o.IsActiveInHierarchy() != active)
+        SceneObject& o = *order[i];
+        if (o.inert_ || !o.IsAlive() || o.IsActiveInHierarchy() != active)
             continue;
         // Its components as they are now (hooks may add or destroy some), on the stack unless there are many.
+        // The transform, always the first, has no steps: the walk skips it, which is a good share of a
+        // user interface's components.
         const auto& owned = o.Components();
-        const std::size_t count = owned.size();
+        const std::size_t first = !owned.empty() && owned.front().get() == &o.GetTransform() ? 1 : 0;
+        const std::size_t count = owned.size() - first;
+        bool anyDue = false;
+        for (std::size_t k = 0; k < count && !anyDue; ++k)
+            anyDue = !Inert(*owned[first + k]);
+        if (!anyDue) {
+            o.inert_ = true;
+            continue;
+        }
         Component* few[kFewComponents];
-        std::vector<Component*> many;
+        std::unique_ptr<Component*[]> many;
         Component** components = few;
         if (count > kFewComponents) {
-            many.resize(count);
-            components = many.data();
+            many = std::make_unique<Component*[]>(count);
+            components = many.get();
         }
         for (std::size_t k = 0; k < count; ++k)
-            components[k] = owned[k].get();
+            components[k] = owned[first + k].get();
         // Activate and Deactivate in line: this runs for every component of a subtree that is switched.
         for (std::size_t k = 0; k < count; ++k) {
             Component& c = *components[k];
-            if (!c.IsAlive() || o.IsActiveInHierarchy() != active)
+            if (Inert(c) || !c.IsAlive() || o.IsActiveInHierarchy() != active)
                 continue;
             if (!active) {
                 Disable(c);
@@ -97,6 +125,10 @@ void Lifecycle::Switch(const std::vector<SceneObject*>& order, std::size_t from,
     }
 }
 
+void Lifecycle::RoutineStarted(Component& c) {
+    c.GetSceneObject().inert_ = false;
+}
+
 void Lifecycle::SetEnabled(Component& c, bool enabled) {
     if (c.enabled_ == enabled || c.destroyed_)
         return;
@@ -107,7 +139,8 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
         Activate(c);
     } else if (c.enableNotified_) {
         c.enableNotified_ = false;
-        Guarded(c, [&] { c.OnDisable(); });
+        if (!c.noDisableStep_)
+            Guarded(c, [&] { c.OnDisable(); });
     }
 }
 
@@ -118,6 +151,8 @@ bool Lifecycle::RunFirstFrame(Component& c) {
         return false;
     c.firstFrameDone_ = true;
     Guarded(c, [&] { c.OnFirstFrame(); });
+    if (c.IsAlive() && c.IsActiveAndEnabled())
+        ListForFrames(c);
     return true;
 }
 
@@ -125,9 +160,18 @@ bool Lifecycle::FirstFrameDone(const Component& c) {
     return c.firstFrameDone_;
 }
 
-void Lifecycle::RunFrame(Component& c) {
-    if (c.firstFrameDone_ && c.IsAlive() && c.IsActiveAndEnabled())
-        Guarded(c, [&] { c.OnFrame(); });
+bool Lifecycle::RunListedFrame(Component& c) {
+    if (c.noFrameStep_ || !c.firstFrameDone_ || !c.IsAlive() || !c.IsActiveAndEnabled()) {
+        c.frameListed_ = false;
+        return false;
+    }
+    Guarded(c, [&] { c.OnFrame(); });
+    // The memory of a component destroyed by its own step lives until the end of the frame.
+    if (c.noFrameStep_) {
+        c.frameListed_ = false;
+        return false;
+    }
+    return true;
 }
 
 void Lifecycle::Destroy(Component& c) {
@@ -136,7 +180,8 @@ void Lifecycle::Destroy(Component& c) {
     c.destroyed_ = true;
     if (c.enableNotified_) {
         c.enableNotified_ = false;
-        Guarded(c, [&] { c.OnDisable(); });
+        if (!c.noDisableStep_)
+            Guarded(c, [&] { c.OnDisable(); });
     }
     StopRoutines(c);
     if (c.created_)

@@ -23,10 +23,15 @@ class Lifecycle {
     static void Switch(const std::vector<SceneObject*>& order, std::size_t from, std::size_t end,
                        bool active);
     static void SetEnabled(Component& c, bool enabled);
+    // A routine now runs on the component: walks must visit its object again (to stop it on deactivation).
+    static void RoutineStarted(Component& c);
     // The first-frame step, when it is due; false when the component is not (yet) active and enabled.
     static bool RunFirstFrame(Component& c);
     static bool FirstFrameDone(const Component& c);
-    static void RunFrame(Component& c);
+    // The every-frame step of a component on the runtime's frame list, when it is due. False when it no
+    // longer belongs there (gone, inactive, disabled, or without a frame step of its own): the runtime drops
+    // it, and enabling it again lists it again.
+    static bool RunListedFrame(Component& c);
     // Disable, stop routines, destroy step; afterwards the component tests absent.
     static void Destroy(Component& c);
     static void Pause(Component& c, bool paused);
@@ -42,6 +47,13 @@ class Lifecycle {
     static void Enable(Component& c);
     // Deactivate's body.
     static void Disable(Component& c);
+    // Nothing for an activation walk to do: created, past its first frame, with no enable, disable or frame
+    // step of its own and no routines. Its enable flag is left as it is, which nothing can observe: every
+    // reader of the flag runs a hook that such a component does not have, and starting a routine, which ends
+    // the state, needs an active object.
+    static bool Inert(const Component& c);
+    // Asks the host to list the component for every-frame steps, once, unless it is known to have none.
+    static void ListForFrames(Component& c);
 };
 
 }  // namespace engine

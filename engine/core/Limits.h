@@ -28,6 +28,9 @@ inline constexpr std::uint64_t kArchiveEntries = 10'000;
 // Uncompressed over compressed, for each entry and for the whole archive; deflate itself reaches about 1030
 // only on runs of one byte, which no real package is made of.
 inline constexpr std::uint64_t kArchiveRatio = 200;
+// Below this an entry (or a whole archive) is not held to the ratio: a small file of one repeated byte
+// cannot fill a disk.
+inline constexpr std::uint64_t kArchiveRatioFloorBytes = 1u << 20;
 inline constexpr std::size_t kArchivePathBytes = 1024;  // an entry's name
 inline constexpr std::size_t kArchivePathDepth = 64;    // folders in an entry's name
 

@@ -19,7 +19,11 @@ struct Quat {
         return {w * o.x + x * o.w + y * o.z - z * o.y, w * o.y - x * o.z + y * o.w + z * o.x,
                 w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
     }
+    // No rotation at all, as most of a user interface's transforms have.
+    bool IsIdentity() const { return x == 0 && y == 0 && z == 0 && w == 1; }
     Vec3 Rotate(Vec3 v) const {
+        if (IsIdentity())
+            return v;
         const Quat p{v.x, v.y, v.z, 0};
         const Quat r = *this * p * Inverse();
         return {r.x, r.y, r.z};

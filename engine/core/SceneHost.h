@@ -20,6 +20,9 @@ class SceneHost {
     virtual void ComponentAdded(Component& component) = 0;
     // The component just became active and enabled and has had no first-frame step: it is due one.
     virtual void ComponentEnabled(Component& component) = 0;
+    // The component is active, enabled and past its first-frame step: its every-frame step is due from the
+    // next walk on. Called again on each enable; the host keeps it listed once.
+    virtual void FrameStepDue(Component& component) = 0;
     virtual void RootChanged(SceneObject& object, bool isRoot) = 0;
     virtual void SceneObjectGone(SceneObject& object) = 0;
 

@@ -83,7 +83,7 @@ void SceneObject::RefreshChildren(std::vector<SceneObject*>& order) {
     for (Transform* t : transform_->children_) {
         SceneObject& child = t->GetSceneObject();
         child.activeInHierarchy_ = child.activeSelf_ && activeInHierarchy_;
-        if (child.activeSelf_)
+        if (child.activeSelf_ && !child.inert_)
             order.push_back(&child);
         if (!t->children_.empty())
             child.RefreshChildren(order);
@@ -107,6 +107,8 @@ Component& SceneObject::Attach(std::unique_ptr<Component> component) {
     if (destroyed_)
         throw NullReferenceError("a component was added to a destroyed scene object");
     component->owner_ = this;
+    inert_ = false;
+    ++componentsVersion_;
     Component& ref = *component;
     components_.push_back(std::move(component));
     host_.ComponentAdded(ref);
@@ -192,6 +194,7 @@ void SceneObject::DestroyComponentNow(Component& component) {
         return;
     std::unique_ptr<Component> owned = std::move(*it);
     components_.erase(it);
+    ++componentsVersion_;
     owned->MarkDestroyedFromOwner();
     host_.Bury(owned.release());
 }

@@ -4,6 +4,7 @@
 // lives in the transforms. Active in the hierarchy means active itself with every ancestor active.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -105,6 +106,9 @@ class SceneObject final : public Object {
     }
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Grows whenever a component joins or leaves the list, so a component may keep what it found on its
+    // object (a sibling) until this changes.
+    std::uint64_t ComponentsVersion() const { return componentsVersion_; }
 
     // Runs the destroy steps of the subtree at once and detaches it; memory goes at the end of the frame.
     void DestroyNow();
@@ -115,6 +119,7 @@ class SceneObject final : public Object {
 
   private:
     friend class Transform;
+    friend class Lifecycle;
     // The first component is the transform, made as exactly a Transform: a search for a type the transform
     // cannot be skips it (and the cast that would fail on it).
     template <class T>
@@ -144,6 +149,11 @@ class SceneObject final : public Object {
     bool kept_ = false;
     HideFlags hideFlags_ = HideFlags::None;
     bool destroyed_ = false;
+    // Every component but the transform was inert (Lifecycle::Inert) when a walk last passed: walks leave the
+    // object out until a component is added or a routine starts on one, which are the only ways out of that
+    // state for a living component.
+    bool inert_ = false;
+    std::uint64_t componentsVersion_ = 0;
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

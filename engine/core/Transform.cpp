@@ -93,7 +93,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         if (parent_) {
             const World p = parent_->GetWorld();
             localPosition_ = p.rotation.Inverse().Rotate(world.position - p.position).Divided(p.scale);
-            SetLocalRotation(p.rotation.Inverse() * world.rotation);
+            SetLocalRotation(p.rotation.IsIdentity() ? world.rotation
+                                                     : p.rotation.Inverse() * world.rotation);
             localScale_ = world.scale.Divided(p.scale);
         } else {
             localPosition_ = world.position;
@@ -108,7 +109,9 @@ Transform::World Transform::GetWorld() const {
     if (!parent_)
         return {localPosition_, localRotation_, localScale_};
     const World p = parent_->GetWorld();
-    return {p.rotation.Rotate(localPosition_.Scaled(p.scale)) + p.position, p.rotation * localRotation_,
+    // Without a rotation above, the products are the values themselves.
+    const Quat rotation = p.rotation.IsIdentity() ? localRotation_ : p.rotation * localRotation_;
+    return {p.rotation.Rotate(localPosition_.Scaled(p.scale)) + p.position, rotation,
             p.scale.Scaled(localScale_)};
 }
 

@@ -13,8 +13,14 @@ namespace {
 constexpr double kSlack = 1e-9;
 }  // namespace
 
+MediaSystem& AudioSource::Media() const {
+    if (!media_)
+        media_ = &MediaSystem::For(*this);
+    return *media_;
+}
+
 double AudioSource::Now() const {
-    return MediaSystem::For(*this).GetRuntime().GetTime().UnscaledTime();
+    return Media().GetRuntime().GetTime().UnscaledTime();
 }
 
 bool AudioSource::ClipSounding() const {
@@ -39,9 +45,8 @@ double AudioSource::GetTime() const {
 bool AudioSource::Refuse(const char* what) {
     if (IsActiveAndEnabled())
         return false;
-    MediaSystem::For(*this).GetRuntime().GetLog().Warning(std::string("AudioSource on '") + GetName() +
-                                                          "': cannot " + what +
-                                                          " while the source is inactive or disabled");
+    Media().GetRuntime().GetLog().Warning(std::string("AudioSource on '") + GetName() + "': cannot " + what +
+                                          " while the source is inactive or disabled");
     return true;
 }
 
@@ -50,7 +55,7 @@ void AudioSource::SetClip(Ref<AudioClip> newClip) {
         return;
     if (ClipSounding()) {
         playing_ = false;
-        MediaSystem::For(*this).Backend().StopAudio(GetInstanceId());
+        Media().Backend().StopAudio(GetInstanceId());
         oneShotsEnd_ = 0;
     }
     clip = newClip;
@@ -81,7 +86,7 @@ void AudioSource::SetMute(bool muted) {
 
 void AudioSource::PushSettings() {
     if (IsPlaying())
-        MediaSystem::For(*this).Backend().UpdateAudio(GetInstanceId(), Settings());
+        Media().Backend().UpdateAudio(GetInstanceId(), Settings());
 }
 
 void AudioSource::Play() {
@@ -92,7 +97,7 @@ void AudioSource::Play() {
     playing_ = true;
     started_ = Now();
     length_ = clip->GetLength();
-    MediaSystem::For(*this).Backend().PlayAudio(GetInstanceId(), *clip, Settings());
+    Media().Backend().PlayAudio(GetInstanceId(), *clip, Settings());
 }
 
 void AudioSource::Stop() {
@@ -100,7 +105,7 @@ void AudioSource::Stop() {
     playing_ = false;
     oneShotsEnd_ = 0;
     if (sounding)
-        MediaSystem::For(*this).Backend().StopAudio(GetInstanceId());
+        Media().Backend().StopAudio(GetInstanceId());
 }
 
 void AudioSource::PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale) {
@@ -113,7 +118,7 @@ void AudioSource::PlayOneShot(Ref<AudioClip> oneShotClip, float volumeScale) {
     }
     const float shotVolume = std::clamp(Settings().volume * volumeScale, 0.0f, 1.0f);
     oneShotsEnd_ = std::max(oneShotsEnd_, Now() + oneShotClip->GetLength());
-    MediaSystem::For(*this).Backend().PlayOneShot(GetInstanceId(), *oneShotClip, shotVolume, mute);
+    Media().Backend().PlayOneShot(GetInstanceId(), *oneShotClip, shotVolume, mute);
 }
 
 void AudioSource::OnEnable() {

@@ -15,6 +15,8 @@
 
 namespace engine {
 
+class MediaSystem;
+
 class AudioSource : public Component {
   public:
     Ref<AudioClip> GetClip() const { return clip; }
@@ -55,6 +57,8 @@ class AudioSource : public Component {
     void OnDisable() override;
 
   private:
+    // The runtime's media service, looked up once.
+    MediaSystem& Media() const;
     double Now() const;
     bool ClipSounding() const;
     AudioSettings Settings() const;
@@ -72,6 +76,7 @@ class AudioSource : public Component {
     double length_ = 0;
     // When the last one-shot still sounding ends.
     double oneShotsEnd_ = 0;
+    mutable MediaSystem* media_ = nullptr;
 };
 
 }  // namespace engine

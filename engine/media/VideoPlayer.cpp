@@ -12,8 +12,14 @@
 
 namespace engine {
 
+MediaSystem& VideoPlayer::Media() const {
+    if (!media_)
+        media_ = &MediaSystem::For(*this);
+    return *media_;
+}
+
 double VideoPlayer::Now() const {
-    return MediaSystem::For(*this).GetRuntime().GetTime().UnscaledTime();
+    return Media().GetRuntime().GetTime().UnscaledTime();
 }
 
 void VideoPlayer::SetClip(Ref<VideoClip> newClip) {
@@ -31,8 +37,8 @@ void VideoPlayer::SetClip(Ref<VideoClip> newClip) {
 
 void VideoPlayer::Play() {
     if (!IsActiveAndEnabled()) {
-        MediaSystem::For(*this).GetRuntime().GetLog().Warning("VideoPlayer on '" + GetName() +
-                                                              "': cannot play while inactive or disabled");
+        Media().GetRuntime().GetLog().Warning("VideoPlayer on '" + GetName() +
+                                              "': cannot play while inactive or disabled");
         return;
     }
     wanted_ = true;
@@ -46,7 +52,7 @@ void VideoPlayer::Stop() {
 }
 
 void VideoPlayer::Start() {
-    MediaBackend& backend = MediaSystem::For(*this).Backend();
+    MediaBackend& backend = Media().Backend();
     playing_ = true;
     started_ = Now();
     time_ = 0;
@@ -57,7 +63,7 @@ void VideoPlayer::Start() {
 }
 
 void VideoPlayer::StartSound() {
-    MediaSystem& media = MediaSystem::For(*this);
+    MediaSystem& media = Media();
     if (!clip->HasSoundTrack()) {
         if (soundPlaying_)
             media.Backend().StopAudio(GetInstanceId());
@@ -79,8 +85,7 @@ void VideoPlayer::StartSound() {
 
 void VideoPlayer::UpdateSound() {
     if (soundPlaying_)
-        MediaSystem::For(*this).Backend().UpdateAudio(GetInstanceId(),
-                                                      AudioSettings{soundVolume, false, soundMute});
+        Media().Backend().UpdateAudio(GetInstanceId(), AudioSettings{soundVolume, false, soundMute});
 }
 
 void VideoPlayer::SetSoundVolume(float volume) {
@@ -100,7 +105,7 @@ void VideoPlayer::SetSoundMute(bool mute) {
 
 void VideoPlayer::Halt() {
     if (playing_) {
-        MediaBackend& backend = MediaSystem::For(*this).Backend();
+        MediaBackend& backend = Media().Backend();
         backend.StopVideo(GetInstanceId());
         if (soundPlaying_)
             backend.StopAudio(GetInstanceId());
@@ -144,7 +149,7 @@ void VideoPlayer::OnFrame() {
     const std::int64_t frame = clip->FrameAt(elapsed);
     time_ = elapsed;
     frame_ = frame;
-    MediaSystem::For(*this).Backend().ShowVideoFrame(GetInstanceId(), time_, frame_);
+    Media().Backend().ShowVideoFrame(GetInstanceId(), time_, frame_);
 }
 
 }  // namespace engine

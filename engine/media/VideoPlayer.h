@@ -19,6 +19,8 @@
 
 namespace engine {
 
+class MediaSystem;
+
 class VideoPlayer : public Component {
   public:
     Ref<VideoClip> GetClip() const { return clip; }
@@ -60,6 +62,8 @@ class VideoPlayer : public Component {
     void OnFrame() override;
 
   private:
+    // The runtime's media service, looked up once: the frame step needs it every frame.
+    MediaSystem& Media() const;
     double Now() const;
     void Start();
     void Halt();
@@ -79,6 +83,7 @@ class VideoPlayer : public Component {
     double started_ = 0;
     double time_ = 0;
     std::int64_t frame_ = 0;
+    mutable MediaSystem* media_ = nullptr;
 };
 
 }  // namespace engine

@@ -43,6 +43,7 @@ RoutineHandle RoutineScheduler::Start(Component& owner, Routine routine) {
     Task& ref = *task;
     tasks_.push_back(std::move(task));
     ++owner.routineCount_;
+    Lifecycle::RoutineStarted(owner);
     Resume(ref);
     const RoutineHandle handle{ref.id};
     if (ref.state.done || ref.stopped)

@@ -1,6 +1,7 @@
 #include "engine/runtime/Runtime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -246,12 +247,37 @@ void Runtime::RunFirstFrameSteps() {
     }
 }
 
-void Runtime::RunEveryFrameSteps() {
-    const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Component* c = components_[i].Get())
-            Lifecycle::RunFrame(*c);
+void Runtime::JoinFrameSteps() {
+    if (frameStepsJoining_.empty())
+        return;
+    std::erase_if(frameSteps_, [](const Ref<Component>& c) { return !c; });
+    const auto old = static_cast<std::ptrdiff_t>(frameSteps_.size());
+    for (auto& c : frameStepsJoining_) {
+        if (c)
+            frameSteps_.push_back(std::move(c));
     }
+    frameStepsJoining_.clear();
+    const auto byCreation = [](const Ref<Component>& a, const Ref<Component>& b) {
+        return a.Get()->GetInstanceId() < b.Get()->GetInstanceId();
+    };
+    std::sort(frameSteps_.begin() + old, frameSteps_.end(), byCreation);
+    std::inplace_merge(frameSteps_.begin(), frameSteps_.begin() + old, frameSteps_.end(), byCreation);
+}
+
+void Runtime::RunEveryFrameSteps() {
+    JoinFrameSteps();
+    // Those that no longer belong on the list are dropped as the walk passes them.
+    std::size_t kept = 0;
+    const std::size_t count = frameSteps_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = frameSteps_[i].Get();
+        if (!c || !Lifecycle::RunListedFrame(*c))
+            continue;
+        if (kept != i)
+            frameSteps_[kept] = std::move(frameSteps_[i]);
+        ++kept;
+    }
+    frameSteps_.erase(frameSteps_.begin() + static_cast<std::ptrdiff_t>(kept), frameSteps_.end());
 }
 
 void Runtime::DrainMainThreadQueue() {
@@ -304,6 +330,15 @@ void Runtime::ComponentAdded(Component& component) {
 void Runtime::ComponentEnabled(Component& component) {
     if (!Lifecycle::FirstFrameDone(component))
         pendingFirstFrame_.emplace_back(&component);
+}
+
+std::size_t Runtime::NextServiceSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
+}
+
+void Runtime::FrameStepDue(Component& component) {
+    frameStepsJoining_.emplace_back(&component);
 }
 
 void Runtime::RootChanged(SceneObject& object, bool isRoot) {

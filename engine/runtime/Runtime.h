@@ -68,9 +68,13 @@ class Runtime final : public SceneHost {
 
     // A service another layer attaches to this runtime (the media system): made as T(runtime) on first use
     // and dropped with the runtime, after every scene object is gone.
+    // Each service type has its slot number for the whole process, so a lookup is one index.
     template <class T>
     T& GetService() {
-        auto& slot = services_[typeid(T)];
+        static const std::size_t slotOf = NextServiceSlot();
+        if (services_.size() <= slotOf)
+            services_.resize(slotOf + 1);
+        auto& slot = services_[slotOf];
         if (!slot)
             slot = std::make_shared<T>(*this);
         return *static_cast<T*>(slot.get());
@@ -128,6 +132,7 @@ class Runtime final : public SceneHost {
     // SceneHost
     void ComponentAdded(Component& component) override;
     void ComponentEnabled(Component& component) override;
+    void FrameStepDue(Component& component) override;
     void RootChanged(SceneObject& object, bool isRoot) override;
     void SceneObjectGone(SceneObject& object) override;
     RoutineHandle StartRoutine(Component& owner, Routine routine) override;
@@ -143,6 +148,8 @@ class Runtime final : public SceneHost {
     void RunPlumbing(const std::vector<std::function<void()>>& list);
     void RunFirstFrameSteps();
     void RunEveryFrameSteps();
+    // Newly due components join the frame list in creation order (their identity numbers grow with it).
+    void JoinFrameSteps();
     void DrainMainThreadQueue();
     void FlushDestruction();
     template <class F>
@@ -159,12 +166,18 @@ class Runtime final : public SceneHost {
     std::unique_ptr<PreferencesStore> preferences_;
     MainThreadQueue mainThreadQueue_;
     RoutineScheduler routines_;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> services_;
+    static std::size_t NextServiceSlot();
+    std::vector<std::shared_ptr<void>> services_;
 
     std::unordered_map<SceneObject*, std::unique_ptr<SceneObject>> objects_;
     std::vector<SceneObject*> roots_;
     std::vector<Ref<Component>> components_;
     std::vector<Ref<Component>> pendingFirstFrame_;
+    // The components whose every-frame step is due, in creation order: hidden (pooled) screens and components
+    // without a frame step are not on it, so a frame visits only what it steps. Joiners wait in the second
+    // list until the next walk starts, so a walk never sees its list change.
+    std::vector<Ref<Component>> frameSteps_;
+    std::vector<Ref<Component>> frameStepsJoining_;
     std::vector<Ref<Object>> pendingDestroy_;
     std::vector<std::unique_ptr<SceneObject>> buriedObjects_;
     std::vector<std::unique_ptr<Component>> buriedComponents_;

@@ -24,8 +24,17 @@ Rect RectLayout::GetParentRect() const {
     return {};
 }
 
+const Canvas* RectLayout::OwnCanvas() const {
+    const SceneObject& object = GetSceneObject();
+    if (canvasFoundAt_ != object.ComponentsVersion() + 1 || (canvas_ && !canvas_->IsAlive())) {
+        canvas_ = object.GetComponent<Canvas>();
+        canvasFoundAt_ = object.ComponentsVersion() + 1;
+    }
+    return canvas_;
+}
+
 Rect RectLayout::GetRect() const {
-    if (auto* canvas = GetSceneObject().GetComponent<Canvas>())
+    if (const Canvas* canvas = OwnCanvas())
         return canvas->GetCanvasRect();
     return Compute(GetParentRect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
 }

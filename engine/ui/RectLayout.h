@@ -10,10 +10,14 @@
 //   r.anchorMin = r.anchorMax = {0.5f, 0.5f};  r.sizeDelta = {200, 80};
 //   Rect rect = r.GetRect();
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
+
+class Canvas;
 
 enum class Axis { Horizontal = 0, Vertical = 1 };
 
@@ -39,6 +43,14 @@ class RectLayout : public Component {
     void SetSizeWithCurrentAnchors(Axis axis, float size);
 
     void Reflect(FieldVisitor& v) override;
+
+  private:
+    // The object's own canvas, if it has one: looked up again only when the object's components change (or
+    // the one found is destroyed), since every rect in a canvas asks it up the chain of parents.
+    const Canvas* OwnCanvas() const;
+    mutable const Canvas* canvas_ = nullptr;
+    // The components' version the canvas was found at, plus one (0: never looked).
+    mutable std::uint64_t canvasFoundAt_ = 0;
 };
 
 }  // namespace engine

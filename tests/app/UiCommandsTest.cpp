@@ -163,11 +163,13 @@ TEST_F(UiCommandsTest, DragScrollsWhatIsUnderThePressAndASmallMoveIsStillATap) {
 }
 
 TEST_F(UiCommandsTest, BadTargetsAndArgumentsPrintOneErrorLineAndChangeNothing) {
+    world.rt.CreateSceneObject("Plumbing").SetHideFlags(engine::HideFlags::HideAndDontSave);
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tap", "> error: tap: expects one argument, got 0 (usage: tap PATH)"},
         {"tap Nope", "> error: tap: no active object matches 'Nope' (usage: tap PATH)"},
         // Whole names only, and the path must end at the object.
         {"tap ver", "> error: tap: no active object matches 'ver'"},
+        {"tap Plumbing", "> error: tap: no active object matches 'Plumbing'"},  // hidden from the hierarchy
         {"tap Label",
          "> error: tap: no active object matches 'Label'; Canvas/Overlay/Label is there but inactive"},
         {"tap Canvas//Over", "> error: tap: 'Canvas//Over' is not a path of names separated by '/'"},

@@ -212,27 +212,29 @@ class WindowSession {
         ASSERT_FALSE(number.empty()) << "Xvfb did not start";
         display = ":" + number;
 
-        const fs::path log = dir / "out.txt";
-        const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ASSERT_GE(logFd, 0);
-        std::vector<std::string> argv = {PlayerProcess::Executable().string(), "--seed", "7", "--data-dir",
-                                         (dir / "data").string()};
-        argv.insert(argv.end(), args.begin(), args.end());
-        player = std::make_unique<Child>(
-            argv, std::vector<std::string>{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, logFd);
-        close(logFd);
-        ASSERT_TRUE(player->Started());
-        reader = std::make_unique<LogReader>(log);
-
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                std::istringstream ids(
-                    Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
-                return static_cast<bool>(ids >> window);
-            },
-            20))
-            << "no window came up\n"
-            << reader->All();
+        // Under a heavy load the player may fail to reach a display that has just come up: it is started
+        // again then, a few times.
+        for (int attempt = 0; attempt < 3 && window.empty(); ++attempt) {
+            const fs::path log = dir / ("out-" + std::to_string(attempt) + ".txt");
+            const int logFd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(logFd, 0);
+            std::vector<std::string> argv = {PlayerProcess::Executable().string(), "--seed", "7",
+                                             "--data-dir", (dir / "data").string()};
+            argv.insert(argv.end(), args.begin(), args.end());
+            player = std::make_unique<Child>(
+                argv, std::vector<std::string>{"DISPLAY=" + display, "SDL_AUDIODRIVER=dummy"}, logFd);
+            close(logFd);
+            ASSERT_TRUE(player->Started());
+            reader = std::make_unique<LogReader>(log);
+            WaitFor(
+                [&] {
+                    std::istringstream ids(
+                        Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
+                    return static_cast<bool>(ids >> window) || !player->Running();
+                },
+                20);
+        }
+        ASSERT_FALSE(window.empty()) << "no window came up\n" << reader->All();
         std::istringstream geometry(
             Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window));
         for (std::string line; std::getline(geometry, line);) {

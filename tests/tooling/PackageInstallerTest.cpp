@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <stdexcept>
 #include <string>
@@ -15,6 +16,8 @@
 
 #include "engine/core/Error.h"
 #include "support/TestWorld.h"
+#include "tooling/SafeFolder.h"
+#include "tooling/ZipExtractor.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ struct ZipEntry {
     std::string name;
     std::string content;  // a folder when the name ends with '/'; the link target for a symbolic link
     bool symlink = false;
+    bool stored = false;  // kept as is rather than deflated, so a test can find and spoil its bytes
 };
 
 void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
@@ -43,6 +47,9 @@ void WriteZip(const fs::path& path, const std::vector<ZipEntry>& entries) {
             index = zip_file_add(archive, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         }
         ASSERT_GE(index, 0) << entry.name << ": " << zip_strerror(archive);
+        if (entry.stored) {
+            ASSERT_EQ(zip_set_file_compression(archive, index, ZIP_CM_STORE, 0), 0);
+        }
         if (entry.symlink) {
             const zip_uint32_t mode = S_IFLNK | 0777;
             ASSERT_EQ(zip_file_set_external_attributes(archive, index, 0, ZIP_OPSYS_UNIX, mode << 16), 0);
@@ -293,6 +300,135 @@ TEST_F(PackageInstallerTest, CopyRefusesWhatCouldLeaveItsFolders) {
     fs::create_symlink(base_ / "elsewhere.txt", base_ / "to/Sub/file.txt");
     EXPECT_THROW(PackageInstaller::Copy(source.string(), (base_ / "to").string()), engine::IoError);
     EXPECT_FALSE(fs::exists(base_ / "elsewhere.txt")) << "a target link is not written through";
+}
+
+}  // namespace
+
+namespace {
+
+// Failures are IoErrors, and a failed entry leaves no part of itself: not under its name, not under a
+// temporary one.
+TEST_F(PackageInstallerTest, AFailedExtractionThrowsIoErrorAndLeavesNoHalfWrittenFile) {
+    const std::string big(300 * 1024, 'x');
+    std::string deepName;
+    for (int i = 0; i < 3000; ++i)
+        deepName += "d/";
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        std::function<void(const fs::path&)> spoil;
+        std::string reason;
+        std::vector<std::string> left;  // what stays of the run: whole files written before the failure
+    };
+    const Case cases[] = {
+        {"bad checksum",
+         {{"Root/ok.txt", "fine", false, true}, {"Root/big.txt", big, false, true}},
+         [](const fs::path& zip) {
+             std::string bytes = Bytes(zip);
+             bytes[bytes.rfind(std::string(1000, 'x')) + 10] = 'y';
+             std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+         },
+         "CRC",
+         {"Root", "Root/ok.txt"}},
+        {"a file then a folder of one name",
+         {{"Root/a", "file"}, {"Root/a/b.txt", "in a folder"}},
+         nullptr,
+         "both a file and a folder named \"Root/a\"",
+         {}},
+        {"a 3000-level path", {{deepName + "f.txt", "deep"}}, nullptr, "has a name longer than", {}},
+        {"a 100-level path", {{deepName.substr(0, 200) + "f.txt", "deep"}}, nullptr, "folders deep", {}},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Extracted());
+        const fs::path zip = Zip(c.entries);
+        if (c.spoil)
+            c.spoil(zip);
+        try {
+            TSDK::ZipExtractor::ExtractAll(zip, Extracted());
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const engine::IoError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.name;
+            EXPECT_LT(std::string(e.what()).size(), 400u) << c.name << ": the entry's name is quoted in part";
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << c.name << ": not an IoError: " << e.what();
+        }
+        EXPECT_EQ(Tree(Extracted()), c.left) << c.name;
+    }
+}
+
+// Bounds checked from what the archive declares, before anything is written.
+TEST_F(PackageInstallerTest, ArchivesPastTheirBoundsAreRefusedBeforeAnythingIsWritten) {
+    std::vector<ZipEntry> many;
+    for (int i = 0; i <= 10'000; ++i)
+        many.push_back({"Root/" + std::to_string(i), ""});
+    struct Case {
+        const char* name;
+        std::vector<ZipEntry> entries;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a deflate bomb",
+         {{"Root/first.txt", "first"}, {"Root/zeros", std::string(8u << 20, '\0')}},
+         "more than 200 times its packed size"},
+        {"too many entries", many, "more than the 10000 it may"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(Extracted());
+        try {
+            TSDK::ZipExtractor::ExtractAll(Zip(c.entries), Extracted());
+            ADD_FAILURE() << c.name << ": no error";
+        } catch (const engine::IoError& e) {
+            EXPECT_THAT(e.what(), HasSubstr(c.reason)) << c.name;
+        }
+        EXPECT_EQ(Tree(Extracted()), std::vector<std::string>{}) << c.name;
+    }
+    // A small file of one repeated byte is no threat.
+    fs::remove_all(Extracted());
+    TSDK::ZipExtractor::ExtractAll(Zip({{"Root/zeros", std::string(100'000, '\0')}}), Extracted());
+    EXPECT_EQ(fs::file_size(Extracted() / "Root/zeros"), 100'000u);
+}
+
+// Nothing is written outside the folder, whatever is planted in it, before or while it is written.
+TEST_F(PackageInstallerTest, NoWriteLeavesItsFolderThroughALinkOrASecondName) {
+    const fs::path outside = base_ / "outside";
+    fs::create_directories(outside);
+    WriteBytes(outside / "notes.txt", "someone's notes");
+
+    // A link at the extraction folder's own path.
+    fs::create_directory_symlink(outside, Extracted());
+    const PackageTask task = PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {});
+    EXPECT_TRUE(task.IsFaulted());
+    EXPECT_THAT(task.ErrorMessage(), HasSubstr("symbolic link"));
+    EXPECT_EQ(Tree(outside), std::vector<std::string>{"notes.txt"});
+    fs::remove(Extracted());
+
+    // A second name of a file outside, in the extraction folder and in the data folder's copy.
+    WriteBytes(Extracted() / "Root/Assets/Plugins/Tools/a.txt", "");
+    fs::remove(Extracted() / "Root/Assets/Plugins/Tools/a.txt");
+    fs::create_hard_link(outside / "notes.txt", Extracted() / "Root/Assets/Plugins/Tools/a.txt");
+    fs::create_directories(Data() / "Tools");
+    fs::create_hard_link(outside / "notes.txt", Data() / "Tools/a.txt");
+    const PackageTask copied =
+        PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {"Assets/Plugins/Tools"});
+    world_.Frames(1);
+    ASSERT_TRUE(copied.IsDone());
+    ASSERT_FALSE(copied.IsFaulted()) << copied.ErrorMessage();
+    EXPECT_EQ(Bytes(Extracted() / "Root/Assets/Plugins/Tools/a.txt"), "A");
+    EXPECT_EQ(Bytes(Data() / "Tools/a.txt"), "A");
+    EXPECT_EQ(Bytes(outside / "notes.txt"), "someone's notes");
+
+    // A folder on the way turned into a link after the folder was opened, as another process could while
+    // a large entry is written.
+    const TSDK::SafeFolder folder = TSDK::SafeFolder::Open(base_ / "out");
+    folder.MakeFolders("sub");
+    fs::remove(base_ / "out/sub");
+    fs::create_directory_symlink(outside, base_ / "out/sub");
+    const auto one = [done = false](char* buffer, std::size_t) mutable {
+        buffer[0] = 'z';
+        return done ? 0 : (done = true, std::size_t{1});
+    };
+    EXPECT_THROW(folder.WriteFile("sub/x.txt", one), engine::IoError);
+    EXPECT_EQ(Tree(outside), std::vector<std::string>{"notes.txt"});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "support/ProbeComponent.h"
 #include "support/TestWorld.h"
@@ -143,6 +144,65 @@ TEST_F(LifecycleTest, ComponentAddedDuringTheFrameStepsWaitsForTheNextFrame) {
     EXPECT_THAT(Take(), ElementsAre("a.OnFrame", "late.OnCreate", "late.OnEnable"));
     world.Frames(1);
     EXPECT_THAT(Take(), ElementsAre("late.OnFirstFrame", "a.OnFrame", "late.OnFrame"));
+}
+
+// Steps neither on enable, disable nor every frame: walks and frames learn to leave it out.
+class StepLess : public engine::Component {};
+
+engine::Routine TickEveryFrame(Journal& journal) {
+    for (;;) {
+        co_await engine::NextFrame{};
+        journal.push_back("tick");
+    }
+}
+
+TEST_F(LifecycleTest, FrameStepsKeepCreationOrderWhenAComponentComesBack) {
+    auto& a = Make("a");
+    a.AddComponent<ProbeComponent>(journal, "a");
+    Make("b").AddComponent<ProbeComponent>(journal, "b");
+    auto& c = Make("c").AddComponent<ProbeComponent>(journal, "c");
+    world.Frames(1);
+    c.SetEnabled(false);
+    a.SetActive(false);
+    world.Frames(1);
+    c.SetEnabled(true);
+    a.SetActive(true);
+    Take();
+    world.Frames(1);
+    EXPECT_THAT(Take(), ElementsAre("a.OnFrame", "b.OnFrame", "c.OnFrame"));
+}
+
+TEST_F(LifecycleTest, AnObjectOfStepLessComponentsStillPassesOnWhatIsAddedStartedOrBelowIt) {
+    auto& o = Make("o");
+    o.AddComponent<StepLess>();
+    auto& child = Make("child", &o);
+    child.AddComponent<ProbeComponent>(journal, "child");
+    world.Frames(1);
+    Take();
+    // Walks over the object now know it has nothing to do.
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("child.OnDisable", "child.OnEnable"));
+
+    o.AddComponent<ProbeComponent>(journal, "late");
+    o.SetActive(false);
+    o.SetActive(true);
+    EXPECT_THAT(Take(), ElementsAre("late.OnCreate", "late.OnEnable", "late.OnDisable", "child.OnDisable",
+                                    "late.OnEnable", "child.OnEnable"));
+
+    auto& quiet = Make("quiet");
+    auto& stepLess = quiet.AddComponent<StepLess>();
+    world.Frames(1);
+    quiet.SetActive(false);
+    quiet.SetActive(true);
+    stepLess.StartRoutine(TickEveryFrame(journal));
+    Take();
+    world.Frames(1);
+    EXPECT_THAT(Take(), testing::Contains("tick"));
+    quiet.SetActive(false);
+    quiet.SetActive(true);
+    world.Frames(2);
+    EXPECT_THAT(Take(), testing::Not(testing::Contains("tick")));
 }
 
 TEST_F(LifecycleTest, PauseAndFocusReachLiveActiveComponents) {

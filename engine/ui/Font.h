@@ -27,6 +27,8 @@ class Font : public Asset {
     // Greedy word wrap into lines no wider than `width` (a single word wider than that gets a line of its
     // own); '\n' always breaks. Empty text has no lines.
     std::vector<std::string> Wrap(std::string_view text, int size, float width);
+    // Whether the font draws this character itself (a missing one shows as a box).
+    bool HasGlyph(char32_t character) { return metrics_->HasGlyph(character); }
 
     // The backend fonts made from now on are measured by; nullptr leaves none.
     static void SetOpener(FontMetrics::Opener opener);

@@ -20,6 +20,8 @@ class FontMetrics {
     // FormatError when the text cannot be measured.
     virtual float MeasureWidth(std::string_view text, int size) = 0;
     virtual float LineHeight(int size) = 0;
+    // Whether the font draws this character itself (a missing one shows as a box).
+    virtual bool HasGlyph(char32_t character) = 0;
 };
 
 }  // namespace engine

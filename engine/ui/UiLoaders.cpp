@@ -51,9 +51,7 @@ PictureDecoder& InstalledDecoder() {
 }
 
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
-    if (!InstalledDecoder())
-        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
-    DecodedPicture picture = InstalledDecoder()(file);
+    DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);
     return sprite;
@@ -76,6 +74,12 @@ void UiLoaders::Register(Resources& resources) {
 
 void UiLoaders::SetPictureDecoder(PictureDecoder decoder) {
     InstalledDecoder() = decoder;
+}
+
+DecodedPicture UiLoaders::DecodePicture(const std::filesystem::path& file) {
+    if (!InstalledDecoder())
+        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
+    return InstalledDecoder()(file);
 }
 
 }  // namespace engine

@@ -13,6 +13,9 @@ class UiLoaders {
     static void Register(Resources& resources);
     // The decoder pictures loaded from now on go through; nullptr leaves none.
     static void SetPictureDecoder(PictureDecoder decoder);
+    // A picture file through the installed decoder (a screenshot read back, say); IoError when it cannot be
+    // read or no image backend is installed.
+    static DecodedPicture DecodePicture(const std::filesystem::path& file);
 };
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 // The built player walks the app headless and takes a screenshot of each screen; pixel checks on the PNG
 // files catch a layer that is not drawn (the loading bar's fill, the backdrop video, the contact's chat
 // bubbles, the call controls).
-#include <SDL2/SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -96,7 +95,7 @@ class AppScreenshotsTest : public ::testing::Test {
     }
     static std::unique_ptr<Picture> Shot(const std::string& name) {
         auto picture = std::make_unique<Picture>(*dir_ / name);
-        EXPECT_TRUE(picture->Loaded()) << name << ": " << IMG_GetError();
+        EXPECT_TRUE(picture->Loaded()) << name << ": " << picture->Error();
         if (picture->Loaded()) {
             EXPECT_EQ(picture->Width(), 1080) << name;
             EXPECT_EQ(picture->Height(), 1920) << name;

@@ -1,6 +1,5 @@
 #include "app/ScreenshotCommand.h"
 
-#include <SDL2/SDL_image.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiLoaders.h"
 #include "support/TestWorld.h"
 
 using namespace engine;
@@ -40,22 +40,17 @@ TEST(ScreenshotCommandTest, WritesWhatTheScreenShowsAsPng) {
     EXPECT_THAT(out.str(), testing::HasSubstr("> screenshot " + file.string() + " (90 x 160)"));
     EXPECT_EQ(driver.ErrorCount(), 2) << out.str();
 
-    SDL_Surface* picture = IMG_Load(file.c_str());
-    ASSERT_NE(picture, nullptr) << IMG_GetError();
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(picture, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(picture);
-    ASSERT_NE(rgba, nullptr);
-    EXPECT_EQ(rgba->w, 90);
-    EXPECT_EQ(rgba->h, 160);
+    const DecodedPicture rgba = UiLoaders::DecodePicture(file);
+    EXPECT_EQ(rgba.width, 90);
+    ASSERT_EQ(rgba.height, 160);
     auto pixel = [&](int x, int y) {
-        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        const auto* p = rgba.rgba.data() + (static_cast<std::size_t>(y) * rgba.width + x) * 4;
         return Color32(p[0], p[1], p[2], p[3]);
     };
     // The box sits at the bottom-left corner; rows count from the top.
     EXPECT_EQ(pixel(10, 150), Color32(0, 200, 0));
     EXPECT_EQ(pixel(40, 150), Color32(0, 0, 0));
     EXPECT_EQ(pixel(10, 100), Color32(0, 0, 0));
-    SDL_FreeSurface(rgba);
     std::filesystem::remove_all(dir);
 }
 

@@ -1,35 +1,39 @@
 #pragma once
-// A PNG file's pixels, for tests that look at what was drawn: loaded through SDL_image, read as RGBA.
+// A PNG file's pixels, for tests that look at what was drawn: decoded by the image backend the player
+// installs (UiLoaders::DecodePicture), read as RGBA.
 // Usage:
 //   const Picture shot("chat.png");
 //   EXPECT_GT(shot.Count({160, 231, 90}), 0);
 
-#include <SDL2/SDL_image.h>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
+#include <string>
 
 #include "engine/core/Color32.h"
+#include "engine/ui/UiLoaders.h"
 
 // A PNG file's pixels as RGBA rows, top row first.
 class Picture {
   public:
     explicit Picture(const std::filesystem::path& file) {
-        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
-            surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(loaded);
+        try {
+            picture_ = engine::UiLoaders::DecodePicture(file);
+            loaded_ = true;
+        } catch (const std::exception& e) {
+            error_ = e.what();
         }
     }
-    ~Picture() { SDL_FreeSurface(surface_); }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
 
-    bool Loaded() const { return surface_ != nullptr; }
-    int Width() const { return surface_->w; }
-    int Height() const { return surface_->h; }
+    bool Loaded() const { return loaded_; }
+    // Why it did not load; empty when it did.
+    const std::string& Error() const { return error_; }
+    int Width() const { return picture_.width; }
+    int Height() const { return picture_.height; }
     engine::Color32 At(int x, int y) const {
-        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
+        const auto* p = picture_.rgba.data() + (static_cast<std::size_t>(y) * picture_.width + x) * 4;
         return {p[0], p[1], p[2], p[3]};
     }
     // Pixels of exactly `color` in rows [top, bottom).
@@ -62,5 +66,7 @@ class Picture {
     }
 
   private:
-    SDL_Surface* surface_ = nullptr;
+    engine::DecodedPicture picture_;
+    bool loaded_ = false;
+    std::string error_;
 };

@@ -1,12 +1,13 @@
 #include "util/VyrLocalizationSystem.h"
 
-#include <SDL_ttf.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "engine/assets/Template.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
 #include "support/TestWorld.h"
 #include "util/RegisterUtilTypes.h"
@@ -284,10 +286,11 @@ TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
 }
 
 TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
-    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
-    const std::string fontFile = (TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf").string();
-    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 32);
-    ASSERT_NE(font, nullptr) << TTF_GetError();
+    const std::filesystem::path fontFile = TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf";
+    std::ifstream in(fontFile, std::ios::binary);
+    ASSERT_TRUE(in) << fontFile;
+    engine::Font font(
+        std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
     for (const char* file : {"English", "Spanish", "Portuguese", "Vietnam"}) {
         const auto pairs = PackagedPairs(file);
         ASSERT_GE(pairs.size(), kAppKeys.size()) << file;
@@ -298,13 +301,11 @@ TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
                 UChar32 c;
                 U8_NEXT(bytes, i, length, c);
                 ASSERT_GE(c, 0) << file << ": invalid UTF-8 in " << key;
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font, static_cast<Uint32>(c)))
+                EXPECT_TRUE(font.HasGlyph(static_cast<char32_t>(c)))
                     << file << ": U+" << std::hex << c << " in '" << text << "'";
             }
         }
     }
-    TTF_CloseFont(font);
-    TTF_Quit();
 }
 
 }  // namespace

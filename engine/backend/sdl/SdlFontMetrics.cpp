@@ -55,4 +55,8 @@ float SdlFontMetrics::LineHeight(int size) {
     return static_cast<float>(TTF_FontLineSkip(At(size)));
 }
 
+bool SdlFontMetrics::HasGlyph(char32_t character) {
+    return TTF_GlyphIsProvided32(At(16), static_cast<Uint32>(character)) != 0;
+}
+
 }  // namespace engine

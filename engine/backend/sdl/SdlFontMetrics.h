@@ -26,6 +26,7 @@ class SdlFontMetrics final : public FontMetrics {
 
     float MeasureWidth(std::string_view text, int size) override;
     float LineHeight(int size) override;
+    bool HasGlyph(char32_t character) override;
 
   private:
     _TTF_Font* At(int size);

@@ -28,7 +28,8 @@ tap startBtn
 seconds 1.5
 shot intro
 tap nextBtn
-frames 2
+seconds 1.5
+shot intro-2
 tap nextBtn
 seconds 1.5
 shot menu

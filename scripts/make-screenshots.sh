@@ -17,48 +17,9 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 mkdir -p "$out"
 
-# Each "shot NAME" line becomes a screenshot into the temporary folder.
-sed "s|^shot \(.*\)$|screenshot $tmp/\1.png|" >"$tmp/walk.txt" <<'WALK'
-ad fill off
-seconds 1.2
-shot loading
-seconds 1.0
-shot home
-tap startBtn
-seconds 1.5
-shot intro
-tap nextBtn
-seconds 1.5
-shot intro-2
-tap nextBtn
-seconds 1.5
-shot menu
-tap chatBtn
-frames 2
-tap Questions/0
-seconds 1.2
-tap Questions/1
-seconds 1.2
-tap Questions/3
-seconds 1.2
-shot chat
-tap TopBar/backBtn
-frames 2
-tap callAudioBtn
-seconds 0.5
-shot call-audio-incoming
-tap startCallBtn
-seconds 12.5
-shot call-audio
-tap stopCallBtn
-frames 2
-tap callVideoBtn
-seconds 0.5
-shot call-video-incoming
-tap startCallBtn
-seconds 7.5
-shot call-video
-WALK
+# The walk the screenshot test takes too: each "shot NAME" line becomes a screenshot into the temporary
+# folder; the test's own "check" pictures are left out.
+sed -e "s|^shot \(.*\)$|screenshot $tmp/\1.png|" -e '/^check /d' scripts/screens.walk >"$tmp/walk.txt"
 
 build/callsim --headless --seed 7 --clock 2026-01-01T09:30:00Z --data-dir "$tmp/data" --script "$tmp/walk.txt" \
   >"$tmp/log.txt"

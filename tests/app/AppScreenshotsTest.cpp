@@ -22,61 +22,18 @@ namespace {
 namespace fs = std::filesystem;
 using engine::Color32;
 
-// The walk: each screen's screenshot after the steps that lead to it, advertisements off so every move
-// happens at once. The loading bar takes 2 s; an answer comes a second after its question.
-const char* kWalk = R"(ad fill off
-seconds 0.5
-screenshot load-early.png
-seconds 1.0
-screenshot load-late.png
-seconds 0.7
-screenshot home.png
-seconds 0.5
-screenshot home-later.png
-tap startBtn
-frames 2
-tap nextBtn
-frames 2
-tap nextBtn
-frames 2
-screenshot menu.png
-tap chatBtn
-frames 2
-tap Questions/0
-seconds 1.2
-tap Questions/1
-seconds 1.2
-screenshot chat.png
-tap TopBar/backBtn
-frames 2
-tap callAudioBtn
-seconds 0.5
-screenshot audio-incoming.png
-tap startCallBtn
-seconds 2
-screenshot audio-call.png
-tap stopCallBtn
-frames 2
-tap callVideoBtn
-seconds 0.5
-screenshot video-incoming.png
-tap startCallBtn
-seconds 1
-screenshot video-call.png
-seconds 0.5
-screenshot video-call-later.png
-)";
-
 class AppScreenshotsTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = new fs::path(TestWorld::NewTempDir("app-screens"));
+        // The walk scripts/make-screenshots.sh takes, every picture of it ("shot" and "check") in the folder.
         std::string script;
-        // Relative names land in the folder, whatever the test's working folder.
-        std::istringstream lines(kWalk);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.starts_with("screenshot "))
-                line = "screenshot " + (*dir_ / line.substr(11)).string();
+        std::ifstream walk(TestWorld::SourceDir() / "scripts" / "screens.walk");
+        for (std::string line; std::getline(walk, line);) {
+            for (const std::string kind : {"shot ", "check "}) {
+                if (line.starts_with(kind))
+                    line = "screenshot " + (*dir_ / (line.substr(kind.size()) + ".png")).string();
+            }
             script += line + "\n";
         }
         std::ofstream(*dir_ / "walk.txt") << script;
@@ -143,7 +100,7 @@ TEST_F(AppScreenshotsTest, TheMenuShowsItsThreeButtons) {
 TEST_F(AppScreenshotsTest, TheChatShowsTheContactsAnswerBubbles) {
     const auto chat = Shot("chat.png");
     ASSERT_TRUE(chat->Loaded());
-    // Two answers, each a bubble of a few lines of the contact's green.
+    // Three answers, each a bubble of a few lines of the contact's green.
     EXPECT_GT(chat->Count({160, 231, 90}), 20000);
 }
 
@@ -151,10 +108,10 @@ TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
     // The round buttons' red and green.
     const Color32 decline{255, 59, 48}, accept{52, 199, 89};
     const std::map<std::string, std::pair<bool, bool>> screens = {
-        {"audio-incoming.png", {true, true}},
-        {"audio-call.png", {true, false}},
-        {"video-incoming.png", {true, true}},
-        {"video-call.png", {true, false}},
+        {"call-audio-incoming.png", {true, true}},
+        {"call-audio-early.png", {true, false}},
+        {"call-video-incoming.png", {true, true}},
+        {"call-video-early.png", {true, false}},
     };
     for (const auto& [name, controls] : screens) {
         const auto shot = Shot(name);
@@ -165,7 +122,7 @@ TEST_F(AppScreenshotsTest, TheCallScreensShowTheirControls) {
 }
 
 TEST_F(AppScreenshotsTest, TheVideoCallShowsAMovingPicture) {
-    const auto call = Shot("video-call.png"), later = Shot("video-call-later.png");
+    const auto call = Shot("call-video-early.png"), later = Shot("call-video-later.png");
     ASSERT_TRUE(call->Loaded() && later->Loaded());
     // Below the caller's name bar and above the hang-up button only the video shows.
     constexpr int top = 600, bottom = 1300;

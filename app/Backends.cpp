@@ -1,8 +1,13 @@
 #include "app/Backends.h"
 
-#include "engine/backend/curl/CurlBackend.h"
 #include "engine/backend/ffmpeg/FfmpegBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
+
+#ifdef __EMSCRIPTEN__
+#include "engine/backend/web/WebBackend.h"
+#else
+#include "engine/backend/curl/CurlBackend.h"
+#endif
 
 namespace callsim {
 
@@ -10,7 +15,12 @@ std::span<const BackendRow> Backends::Table() {
     static const BackendRow table[] = {
         {"sdl", true, true, &engine::SdlBackend::Install},
         {"ffmpeg", true, true, &engine::FfmpegBackend::Install},
+#ifdef __EMSCRIPTEN__
+        // In the page the browser's fetch makes the web requests.
+        {"web", true, true, &engine::WebBackend::Install},
+#else
         {"curl", true, true, &engine::CurlBackend::Install},
+#endif
     };
     return table;
 }

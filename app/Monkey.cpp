@@ -168,7 +168,12 @@ Monkey::Sample Monkey::Measure() const {
     Sample sample;
     sample.frame = runtime.GetTime().FrameCount();
     sample.residentBytes = ResidentBytes();
+#ifdef __GLIBC__
     sample.heapBytes = static_cast<std::int64_t>(mallinfo2().uordblks);
+#else
+    // The browser's C library has only the older call, whose int fields suffice for its 4 GB at most.
+    sample.heapBytes = static_cast<std::int64_t>(mallinfo().uordblks);
+#endif
     sample.sceneObjects = static_cast<std::int64_t>(runtime.SceneObjectCount());
     for (const SceneObject* root : runtime.Roots())
         CountTree(*root, sample);

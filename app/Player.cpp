@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
+#include "app/PrefsCommands.h"
 #include "app/RegisterAllTypes.h"
 #include "app/ScreenCommand.h"
 #include "app/ScreenshotCommand.h"
@@ -25,6 +26,14 @@
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
 #include "tsdk/ads/InstallStartupHooks.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <sstream>
+
+#include "engine/backend/web/BrowserLoop.h"
+#endif
 
 namespace callsim {
 
@@ -42,6 +51,7 @@ void AddCommands(Driver& driver) {
     ScreenshotCommand::Register(driver);
     ScreenCommand::Register(driver);
     MonkeyCommands::Register(driver);
+    PrefsCommands::Register(driver);
 }
 
 void WriteHelp(std::ostream& out) {
@@ -170,8 +180,41 @@ int RunHeadless(const PlayerOptions& options, const fs::path& resourcesDir, cons
     return 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The page's runtime, for the test hook below; set once the first scene is loaded.
+engine::Runtime* browserRuntime = nullptr;
+
+// In the browser the frames run after this returns to the page, so what they use is made once, on the heap,
+// and kept for the page's life.
+int RunInBrowser(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
+                 std::ostream& out, std::ostream& err) {
+    auto* runtime = new engine::Runtime(MakeRuntimeOptions(options, resourcesDir, dataDir));
+    runtime->GetLog().AddSink([&out](engine::LogLevel level, const std::string& text) {
+        out << engine::Log::Format(level, text) << '\n';
+        out.flush();
+    });
+    Prepare(*runtime, options);
+    auto* window = new WindowLoop(*runtime);
+    if (!window->Open(err))
+        return 1;
+    if (!StartFirstScene(*runtime, options, resourcesDir, out, err))
+        return 1;
+    browserRuntime = runtime;
+    using Frame = engine::web::BrowserLoop::Frame;
+    engine::web::BrowserLoop::Run([window] {
+        if (!window->RunFrame())
+            return Frame::End;
+        return window->LastFrameDrawn() ? Frame::Drawn : Frame::Unchanged;
+    });
+    return 0;
+}
+#endif
+
 int RunWindowed(const PlayerOptions& options, const fs::path& resourcesDir, const fs::path& dataDir,
                 std::ostream& out, std::ostream& err) {
+#ifdef __EMSCRIPTEN__
+    return RunInBrowser(options, resourcesDir, dataDir, out, err);
+#endif
     engine::Runtime runtime(MakeRuntimeOptions(options, resourcesDir, dataDir));
     runtime.GetLog().AddSink([&out](engine::LogLevel level, const std::string& text) {
         out << engine::Log::Format(level, text) << '\n';
@@ -275,3 +318,24 @@ fs::path Player::DefaultDataDir() {
 }
 
 }  // namespace callsim
+
+#ifdef __EMSCRIPTEN__
+// The page's test hook: runs one driver command ("dump", "tap PATH", ...) against the running app and
+// returns what the driver printed since the last call, its replies and the debug log. The driver is made on
+// the first call, so a page that never asks keeps no log.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* callsim_driver(const char* line) {
+    static std::ostringstream printed;
+    static std::unique_ptr<callsim::Driver> driver;
+    static std::string reply;
+    if (!callsim::browserRuntime)
+        return "> error: the app has not started";
+    if (!driver) {
+        driver = std::make_unique<callsim::Driver>(*callsim::browserRuntime, printed);
+        callsim::AddCommands(*driver);
+    }
+    driver->Execute(line ? line : "");
+    reply = printed.str();
+    printed.str({});
+    return reply.c_str();
+}
+#endif

@@ -270,6 +270,17 @@ void Tap(Driver& driver, const Driver::Args& args) {
     driver.Reply("tapped " + path + " at " + Point(at));
 }
 
+// Where a finger would have to land on the control: for a page or a window driven by real pointer events.
+void Where(Driver& driver, const Driver::Args& args) {
+    Driver::ExpectArgs(args, 1);
+    engine::Runtime& runtime = driver.GetRuntime();
+    const SceneObject& target = FindControl(runtime, args[0]);
+    const Vec2 at = AimAt(runtime, target);
+    const Vec2 screen = ScreenSize(runtime);
+    driver.Reply(target.GetPath() + " at " + Point(at) + " of " + Number(screen.x) + " x " +
+                 Number(screen.y));
+}
+
 void Drag(Driver& driver, const Driver::Args& args) {
     Driver::ExpectArgs(args, 3);
     const Vec2 by{static_cast<float>(ParsePixels(args[1])), static_cast<float>(ParsePixels(args[2]))};
@@ -454,6 +465,9 @@ void UiCommands::Register(Driver& driver) {
     driver.AddCommand("drag", "drag PATH DX DY",
                       "press at the centre of the control at PATH, move by DX, DY screen pixels, release",
                       [&driver](const Driver::Args& args) { Drag(driver, args); });
+    driver.AddCommand("where", "where PATH",
+                      "print the centre of the control at PATH in screen pixels from the bottom-left",
+                      [&driver](const Driver::Args& args) { Where(driver, args); });
     driver.AddDumpDetail(std::make_unique<UiDumpDetail>(driver.GetRuntime()));
     // The dump reads only what the media record gained since the previous dump, so a long headless run need
     // not keep all of it.

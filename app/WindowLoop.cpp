@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ostream>
 
 #include "engine/runtime/PlatformWindow.h"
@@ -41,6 +42,8 @@ struct WindowLoop::State {
     RoutedPointer pointer;
     // Made on Open, after the pointer it sends to, and released before it.
     std::unique_ptr<engine::PlatformWindow> window;
+    std::int64_t frameCount = 0;
+    std::chrono::steady_clock::time_point lastFrame{};
 };
 
 WindowLoop::WindowLoop(engine::Runtime& runtime) : WindowLoop(runtime, Options{}) {}
@@ -80,29 +83,44 @@ void WindowLoop::RequestQuit() {
         state_->window->RequestQuit();
 }
 
-void WindowLoop::Run() {
-    engine::PlatformWindow* window = state_->window.get();
-    if (!window || !window->IsOpen())
-        return;
+bool WindowLoop::RunFrame() {
+    State& s = *state_;
+    engine::PlatformWindow* window = s.window.get();
+    if (!window || !window->IsOpen() || window->QuitRequested())
+        return false;
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    double delta = 1.0 / std::max(window->RefreshRate(), 1);
-    while (!window->QuitRequested()) {
+    const auto now = Clock::now();
+    // The first frame advances by one display period; later ones by the time since the one before.
+    const double delta =
+        s.frameCount == 0 ? 1.0 / std::max(window->RefreshRate(), 1)
+                          : std::min(std::chrono::duration<double>(now - s.lastFrame).count(), kLongestFrame);
+    s.lastFrame = now;
+    ++s.frameCount;
+    if (runtime_.GetClock().IsManual())
+        runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::duration<double>(delta)));
+    runtime_.Frame(delta);
+    return !window->QuitRequested();
+}
+
+bool WindowLoop::LastFrameDrawn() const {
+    return state_->window && state_->window->LastFrameDrawn();
+}
+
+void WindowLoop::Run() {
+    using Clock = std::chrono::steady_clock;
+    for (;;) {
         const auto start = Clock::now();
-        if (runtime_.GetClock().IsManual())
-            runtime_.GetClock().Advance(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(delta)));
-        runtime_.Frame(delta);
+        if (!RunFrame())
+            break;
         // With vsync the present above waited for the display. Without it (a software renderer, a hidden
         // window), or when nothing changed and so nothing was presented, the rest of the display's period is
         // slept away, so the loop never spins.
-        const double period = 1.0 / std::max(window->RefreshRate(), 1);
+        engine::PlatformWindow& window = *state_->window;
+        const double period = 1.0 / std::max(window.RefreshRate(), 1);
         const double took = std::chrono::duration<double>(Clock::now() - start).count();
         if (took < period * 0.9)
-            window->Sleep(period - took);
-        const auto now = Clock::now();
-        delta = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
-        last = now;
+            window.Sleep(period - took);
     }
 }
 

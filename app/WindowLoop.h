@@ -45,6 +45,12 @@ class WindowLoop {
     bool Open(std::ostream& err);
     // Runs frames until the window is closed (or the process is asked to stop).
     void Run();
+    // Runs one frame, advanced by the time since the last (at most 0.1 s), without waiting for anything:
+    // for a caller that is itself called once per display frame (the browser). False once the window is
+    // closed or the loop was asked to end.
+    bool RunFrame();
+    // Whether the last frame drew a new picture (a frame that would look as the one before draws nothing).
+    bool LastFrameDrawn() const;
     // Asks the loop to end after the frame under way.
     void RequestQuit();
 

@@ -9,6 +9,8 @@
 #   scripts/install-deps.sh fuzz    the run set, and clang with libFuzzer (scripts/fuzz.sh)
 #   scripts/install-deps.sh media   only the tools that draw and speak the packaged media (scripts/make-media.sh,
 #                                   tests/data/media/make-media.sh): ffmpeg, sox, flite, imagemagick, PIL, numpy
+#   scripts/install-deps.sh web     the browser build (scripts/web.sh): Emscripten, Chromium, Node and npm,
+#                                   and what unpacks and configures the libraries' Debian sources
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,8 @@ test_packages=(
 )
 fuzz_packages=(clang libclang-rt-14-dev)
 media_packages=(ffmpeg sox flite imagemagick python3 python3-pil python3-numpy)
+# dpkg-dev unpacks the sources, tcl makes SQLite's amalgamation, the host's JSON headers serve as they are.
+web_packages=(emscripten chromium dpkg-dev tcl cmake make python3 nlohmann-json3-dev nodejs)
 
 packages=("${run_packages[@]}")
 case "$set_name" in
@@ -41,7 +45,12 @@ case "$set_name" in
   fuzz) packages+=("${fuzz_packages[@]}") ;;
   # The media are committed; their tools are needed only to make them again.
   media) packages=("${media_packages[@]}") ;;
-  *) echo "usage: scripts/install-deps.sh [run|test|fuzz|media]" >&2; exit 2 ;;
+  # The browser build needs none of the desktop's libraries: it builds its own from their sources.
+  web)
+    packages=("${web_packages[@]}")
+    command -v npm >/dev/null || packages+=(npm)
+    ;;
+  *) echo "usage: scripts/install-deps.sh [run|test|fuzz|media|web]" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -61,6 +61,8 @@ class PlatformWindow {
     // Whether the window was closed (or the loop asked to end).
     virtual bool QuitRequested() const = 0;
     virtual void RequestQuit() = 0;
+    // Whether the last frame drew a new picture (one that would look as the picture before draws nothing).
+    virtual bool LastFrameDrawn() const = 0;
     // Frames per second of the display the window is on.
     virtual int RefreshRate() const = 0;
     // Waits without spinning, between frames.

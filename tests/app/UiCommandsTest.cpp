@@ -121,6 +121,14 @@ class UiCommandsTest : public DriverFixture {
     engine::SceneObject& Object(const std::string& path) { return *world.rt.FindByPath(path); }
 };
 
+TEST_F(UiCommandsTest, WhereGivesTheScreenPointATapWouldUse) {
+    // The point a finger must press for the tap to land where "tap" presses: same centre, nothing pressed.
+    EXPECT_THAT(Run("where Over\nwhere Content/Row\ntap Over\n"),
+                ElementsAre("> Canvas/Over at (250, 100) of 540 x 960",
+                            "> Canvas/List/Content/Row at (250, 550) of 540 x 960", "[info] clicked Over",
+                            "> tapped Canvas/Over at (250, 100)"));
+}
+
 TEST_F(UiCommandsTest, TapReachesOnlyTheControlOnTop) {
     // Canvas centres: Over (500, 200), Under (300, 200) under Over, Row (500, 1100).
     EXPECT_THAT(
@@ -177,6 +185,9 @@ TEST_F(UiCommandsTest, BadTargetsAndArgumentsPrintOneErrorLineAndChangeNothing) 
         {"tap Speaker", "> error: tap: NullReferenceError: Speaker has no engine.RectLayout"},
         {"tap Offscreen",
          "> error: tap: Error: the centre of Canvas/Offscreen is at (1025, 75), off the 540 x 960 screen"},
+        {"where Offscreen",
+         "> error: where: Error: the centre of Canvas/Offscreen is at (1025, 75), off the 540 x 960 screen"},
+        {"where Nope", "> error: where: no active object matches 'Nope' (usage: where PATH)"},
         {"drag Over 1", "> error: drag: expects 3 arguments, got 2 (usage: drag PATH DX DY)"},
         {"drag Over x 0", "> error: drag: 'x' is not a number of pixels"},
         {"drag Over 0 nan", "> error: drag: 'nan' is not a number of pixels"},

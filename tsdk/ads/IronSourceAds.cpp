@@ -22,6 +22,17 @@ void Write(std::string_view line) {
     engine::Runtime::Current().GetLog().Info(line);
 }
 
+// The handler with the event's arguments when it takes them, else without. A function template of its own:
+// inside the lambda below, clang 14 (the browser build's) checks the branch not taken once Handler is known.
+template <auto Handler, class Self, class... Args>
+void Call(Self& self, const Args&... args) {
+    if constexpr (std::is_invocable_v<decltype(Handler), Self&, const Args&...>) {
+        (self.*Handler)(args...);
+    } else {
+        (self.*Handler)();
+    }
+}
+
 }  // namespace
 
 struct IronSourceAds::Subscription {
@@ -37,13 +48,7 @@ template <auto Event, auto Handler>
 IronSourceAds::Subscription IronSourceAds::On(SetUp setUp) {
     return {setUp,
             [](IronSourceAds& self) {
-                return (Agent().*Event).Add([&self](const auto&... args) {
-                    if constexpr (std::is_invocable_v<decltype(Handler), IronSourceAds&, decltype(args)...>) {
-                        (self.*Handler)(args...);
-                    } else {
-                        (self.*Handler)();
-                    }
-                });
+                return (Agent().*Event).Add([&self](const auto&... args) { Call<Handler>(self, args...); });
             },
             [](int id) { (Agent().*Event).Remove(id); }};
 }

@@ -14,6 +14,10 @@ using SetHandler = int (*)(ErrorHandler handler);
 void Drop(const char*, int, const char*, int, const char*, ...) {}
 
 bool InstallOnce() {
+#ifdef __EMSCRIPTEN__
+    // The browser has no ALSA, and a dlopen there ends the page.
+    return false;
+#endif
     // Kept open for the whole run: the handler must stay valid while SDL uses the library.
     void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
     if (!library)

@@ -29,6 +29,8 @@ struct SdlWindow::State {
     bool videoStarted = false;
     // Start-up time is measured up to the first picture on screen, which one log line marks.
     bool drawnOnce = false;
+    // Whether the presenter put a new picture on screen in its last call.
+    bool drewLast = false;
     bool quit = false;
     bool minimised = false;
     // What the app was last told of its focus; a phone gives a starting app its focus, and a window without
@@ -269,7 +271,8 @@ bool SdlWindow::Open(const WindowSpec& spec, PointerInput& pointer, std::ostream
     runtime_.AddPresenter([weak] {
         if (auto state = weak.lock(); state && state->drawer) {
             // A frame that would look as the last one is not drawn again: at rest the loop only waits.
-            if (!state->drawer->DrawIfChanged())
+            state->drewLast = state->drawer->DrawIfChanged();
+            if (!state->drewLast)
                 return;
             SDL_RenderPresent(state->renderer);
             if (!state->drawnOnce) {
@@ -296,6 +299,10 @@ bool SdlWindow::QuitRequested() const {
 
 void SdlWindow::RequestQuit() {
     state_->quit = true;
+}
+
+bool SdlWindow::LastFrameDrawn() const {
+    return state_->drewLast;
 }
 
 int SdlWindow::RefreshRate() const {

@@ -26,6 +26,7 @@ class SdlWindow final : public PlatformWindow {
     void SetAdOverlaySource(std::function<AdOverlay()> source) override;
     bool QuitRequested() const override;
     void RequestQuit() override;
+    bool LastFrameDrawn() const override;
     int RefreshRate() const override;
     void Sleep(double seconds) override;
 

@@ -9,6 +9,7 @@
 #include "app/HelpText.h"
 #include "app/TimeText.h"
 #include "engine/core/Error.h"
+#include "engine/core/Excerpt.h"
 
 namespace callsim {
 
@@ -87,8 +88,10 @@ const std::vector<std::pair<std::string, Option>>& Options() {
           [](PlayerOptions& o, const std::string& v) {
               const auto time = TimeText::Parse(v);
               if (!time) {
-                  throw ArgumentError("option '--clock' needs a UTC time like 2026-01-01T09:30:00Z, not '" +
-                                      v + "'");
+                  throw ArgumentError(
+                      "option '--clock' needs a UTC time like 2026-01-01T09:30:00Z from the "
+                      "years 1900 to 2199, not '" +
+                      engine::Excerpt(v) + "'");
               }
               o.clock = time->utc;
               o.utcOffset = time->offset;

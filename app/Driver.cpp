@@ -15,6 +15,8 @@
 #include "app/HelpText.h"
 #include "app/TimeText.h"
 #include "engine/core/Error.h"
+#include "engine/core/Excerpt.h"
+#include "engine/core/Limits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/runtime/Runtime.h"
@@ -81,7 +83,7 @@ void Driver::AddDumpDetail(std::unique_ptr<DumpDetail> detail) {
 void Driver::AddBuiltinCommands() {
     AddCommand("frames", "frames N", "run N frames", [this](const Args& args) {
         ExpectArgs(args, 1);
-        const std::int64_t count = ParseCount(args[0]);
+        const std::int64_t count = ParseCount(args[0], engine::limits::kDriverFrames);
         RunFrames(count);
         ReplyProgress(count);
     });
@@ -122,7 +124,9 @@ void Driver::AddBuiltinCommands() {
             if (!args.empty()) {
                 const auto time = TimeText::Parse(args[0]);
                 if (!time)
-                    throw ArgumentError("'" + args[0] + "' is not a time like 2026-01-01T09:30:00Z");
+                    throw ArgumentError(
+                        "'" + engine::Excerpt(args[0]) +
+                        "' is not a time like 2026-01-01T09:30:00Z from the years 1900 to 2199");
                 clock.SetManual(time->utc);
                 clock.SetUtcOffset(time->offset);
             }
@@ -158,7 +162,7 @@ bool Driver::Execute(std::string_view line) {
         const auto it = commands_.find(name);
         if (it == commands_.end()) {
             ++errors_;
-            Reply("error: unknown command '" + name + "' (help lists the commands)");
+            Reply("error: unknown command '" + engine::Excerpt(name) + "' (help lists the commands)");
             return true;
         }
         words.erase(words.begin());
@@ -180,9 +184,44 @@ bool Driver::Execute(std::string_view line) {
     return !quit_;
 }
 
+namespace {
+
+// One line of `in` (without its end) into `line`, holding at most `max` bytes; false at the end of input.
+// `tooLong` is set when the line went on past `max`: it is then read no further.
+bool ReadLine(std::istream& in, std::string& line, std::size_t max, bool& tooLong) {
+    line.clear();
+    tooLong = false;
+    std::streambuf* buffer = in.rdbuf();
+    for (;;) {
+        const int c = buffer ? buffer->sbumpc() : std::char_traits<char>::eof();
+        if (c == std::char_traits<char>::eof()) {
+            in.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n')
+            return true;
+        if (line.size() == max) {
+            tooLong = true;
+            return true;
+        }
+        line.push_back(static_cast<char>(c));
+    }
+}
+
+}  // namespace
+
 void Driver::Run(std::istream& in) {
     std::string line;
-    while (!quit_ && std::getline(in, line)) {
+    bool tooLong = false;
+    while (!quit_ && ReadLine(in, line, engine::limits::kDriverLineBytes, tooLong)) {
+        if (tooLong) {
+            // No command is that long: the input is not a script (a device, a binary), so none of it is run.
+            ++errors_;
+            Reply("error: a line is longer than " + std::to_string(engine::limits::kDriverLineBytes) +
+                  " bytes ('" + engine::Excerpt(line) + "'); the rest of the input is not read");
+            out_.flush();
+            return;
+        }
         Execute(line);
         // Someone may be reading along (a pipe, a terminal): each command's output reaches them at once.
         out_.flush();
@@ -310,12 +349,14 @@ void Driver::ExpectArgs(const Args& args, std::size_t count) {
     throw ArgumentError("expects " + expected + ", got " + std::to_string(args.size()));
 }
 
-std::int64_t Driver::ParseCount(const std::string& text) {
+std::int64_t Driver::ParseCount(const std::string& text, std::int64_t max) {
     std::int64_t value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || value < 0) {
-        throw ArgumentError("'" + text + "' is not a whole number of 0 or more");
+        throw ArgumentError("'" + engine::Excerpt(text) + "' is not a whole number of 0 or more");
     }
+    if (value > max)
+        throw ArgumentError(text + " is more than " + std::to_string(max) + ", the most one command takes");
     return value;
 }
 
@@ -323,7 +364,12 @@ double Driver::ParseSeconds(const std::string& text) {
     double value = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec != std::errc{} || end != text.data() + text.size() || !std::isfinite(value) || value < 0) {
-        throw ArgumentError("'" + text + "' is not a number of seconds of 0 or more");
+        throw ArgumentError("'" + engine::Excerpt(text) + "' is not a number of seconds of 0 or more");
+    }
+    if (value > engine::limits::kDriverSeconds) {
+        throw ArgumentError(text + " is more than " +
+                            std::to_string(std::llround(engine::limits::kDriverSeconds)) +
+                            " seconds, the most one command takes");
     }
     return value;
 }
@@ -333,7 +379,7 @@ bool Driver::ParseBool(const std::string& text) {
         return true;
     if (text == "false")
         return false;
-    throw ArgumentError("'" + text + "' is neither true nor false");
+    throw ArgumentError("'" + engine::Excerpt(text) + "' is neither true nor false");
 }
 
 }  // namespace callsim

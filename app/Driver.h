@@ -81,7 +81,8 @@ class Driver {
     static Args Tokenize(std::string_view line);
     // Argument helpers for handlers; each throws ArgumentError naming what it expected.
     static void ExpectArgs(const Args& args, std::size_t count);
-    static std::int64_t ParseCount(const std::string& text);
+    // At most `max`: a count past it is refused rather than run for days.
+    static std::int64_t ParseCount(const std::string& text, std::int64_t max = INT64_MAX);
     static double ParseSeconds(const std::string& text);
     static bool ParseBool(const std::string& text);
 

@@ -6,6 +6,7 @@
 #include "app/Driver.h"
 #include "app/Monkey.h"
 #include "engine/core/Error.h"
+#include "engine/core/Limits.h"
 
 namespace callsim {
 
@@ -16,7 +17,8 @@ void MonkeyCommands::Register(Driver& driver) {
                           if (args.empty() || args.size() > 2)
                               throw engine::ArgumentError("expects one or two arguments, got " +
                                                           std::to_string(args.size()));
-                          const std::int64_t frames = Driver::ParseCount(args[0]);
+                          const std::int64_t frames =
+                              Driver::ParseCount(args[0], engine::limits::kDriverFrames);
                           const std::int64_t seed = args.size() > 1 ? Driver::ParseCount(args[1]) : 1;
                           Monkey monkey(driver);
                           const Monkey::Report report = monkey.Run(frames, static_cast<std::uint64_t>(seed));

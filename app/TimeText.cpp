@@ -1,5 +1,7 @@
 #include "app/TimeText.h"
 
+#include "engine/core/Limits.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -59,8 +61,12 @@ std::optional<TimeText::Parsed> TimeText::Parse(std::string_view text) {
     if (!date.ok())
         return std::nullopt;
     const seconds offset = minutes(offsetMinutes);
-    const auto local = sys_days(date) + hours(h) + minutes(mi) + seconds(s);
-    return Parsed{time_point_cast<system_clock::duration>(local - offset), offset};
+    // Counted in seconds first: only a time in the clock's range is turned into its nanoseconds.
+    const sys_seconds utc = sys_days(date) + hours(h) + minutes(mi) + seconds(s) - offset;
+    if (utc.time_since_epoch() < engine::limits::kClockEarliest ||
+        utc.time_since_epoch() >= engine::limits::kClockLatest)
+        return std::nullopt;
+    return Parsed{time_point_cast<system_clock::duration>(utc), offset};
 }
 
 std::string TimeText::Format(std::chrono::system_clock::time_point utc) {

@@ -20,7 +20,8 @@ class TimeText {
         // The offset the text gave (zero for UTC): local time is utc + offset.
         std::chrono::seconds offset;
     };
-    // nullopt when the text is not such a time or names no real date and time.
+    // nullopt when the text is not such a time, names no real date and time, or lies outside the years the
+    // clock can hold (1900 to 2199, engine/core/Limits.h).
     static std::optional<Parsed> Parse(std::string_view text);
     // UTC with milliseconds: "2026-01-01T07:30:00.050Z".
     static std::string Format(std::chrono::system_clock::time_point utc);

@@ -12,6 +12,7 @@
 #include "playerdata/VyrLuckyWheelManager.h"
 #include "playerdata/VyrPickerWheelItem.h"
 #include "playerdata/VyrPickerWheelPopUp.h"
+#include "playerdata/WheelSpinGate.h"
 
 void RegisterPlayerDataTypes(engine::TypeRegistry& types) {
     const engine::TypeRegistry::ModuleScope module(types, "playerdata");
@@ -29,6 +30,7 @@ void RegisterPlayerDataTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<VyrPickerWheelPopUp>("VyrUIManagerV2.VyrPickerWheelPopUp");
     types.RegisterComponent<GalleryInitView>("GalleryInitView");
     types.RegisterComponent<GalleryDiamondLabel>("GalleryDiamondLabel");
+    types.RegisterComponent<WheelSpinGate>("WheelSpinGate");
 
     // Handlers that templates bind controls to. Back closes a pop-up through its parent's history.
     using Close = void (VyrView::*)();
@@ -41,4 +43,6 @@ void RegisterPlayerDataTypes(engine::TypeRegistry& types) {
     VyrControlBinding::Add<VyrPickerWheelPopUp>(types, "Spin", &VyrPickerWheelPopUp::Spin);
     VyrControlBinding::Add<VyrPickerWheelPopUp>(types, "Back", static_cast<Close>(&VyrView::Back));
     VyrControlBinding::Add<GalleryInitView>(types, "DailyReward", &GalleryInitView::DailyReward);
+    VyrControlBinding::Add<WheelSpinGate>(types, "FreeSpin", &WheelSpinGate::FreeSpin);
+    VyrControlBinding::Add<WheelSpinGate>(types, "AdSpin", &WheelSpinGate::AdSpin);
 }

@@ -3,6 +3,7 @@
 #include "screens/CallControls.h"
 #include "screens/CallDuration.h"
 #include "screens/CallRinging.h"
+#include "screens/IntroPageContent.h"
 #include "screens/JOVCallAudioView.h"
 #include "screens/JOVHomeView.h"
 #include "screens/JOVLoadView.h"
@@ -25,6 +26,7 @@ void RegisterScreensTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<CallDuration>("CallDuration");
     types.RegisterComponent<CallRinging>("CallRinging");
     types.RegisterComponent<CallControls>("CallControls");
+    types.RegisterComponent<IntroPageContent>("IntroPageContent");
 }
 
 }  // namespace screens

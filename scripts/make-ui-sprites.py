@@ -160,6 +160,14 @@ def main():
     for name, img in glyphs.items():
         img.resize((SIZE, SIZE), Image.LANCZOS).save(out / f"{name}.png", optimize=True)
     bubble().save(out / "bubble.png", optimize=True)
+    # A shade for text over the video: opaque at the bottom, clear at the top (tinted dark; shade_top is the same upside down).
+    shade = Image.new("RGBA", (4, 256))
+    for y in range(256):
+        alpha = round(255 * (y / 255) ** 1.6)
+        for x in range(4):
+            shade.putpixel((x, y), (255, 255, 255, alpha))
+    shade.save(out / "shade.png", optimize=True)
+    shade.transpose(Image.FLIP_TOP_BOTTOM).save(out / "shade_top.png", optimize=True)
     left = tail()
     left.save(out / "bubble_tail_left.png", optimize=True)
     left.transpose(Image.FLIP_LEFT_RIGHT).save(out / "bubble_tail_right.png", optimize=True)

@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Excerpt.h"
+#include "engine/core/Limits.h"
 
 namespace engine {
 
@@ -21,6 +26,21 @@ std::size_t NulByte(std::string_view text) {
     return nul == std::string_view::npos ? 0 : nul + 1;
 }
 
+// The parser's message with the input it quotes ("last read: '...'", which can be a whole unterminated
+// string of any length) cut to a bounded, escaped excerpt.
+std::string BoundedMessage(const json::exception& e) {
+    const std::string what = e.what();
+    static constexpr std::string_view kQuote = "last read: '";
+    const std::size_t from = what.find(kQuote);
+    const std::size_t to = what.rfind('\'');
+    if (from == std::string::npos || to == std::string::npos || to < from + kQuote.size())
+        return Excerpt(what, 4 * limits::kExcerptBytes);
+    const std::size_t start = from + kQuote.size();
+    return Excerpt(what.substr(0, start), 2 * limits::kExcerptBytes) +
+           Excerpt(std::string_view(what).substr(start, to - start)) + what.substr(to, 1) +
+           Excerpt(std::string_view(what).substr(to + 1), limits::kExcerptBytes);
+}
+
 }  // namespace
 
 json JsonRecordReader::Parse(std::string_view text) {
@@ -29,7 +49,7 @@ json JsonRecordReader::Parse(std::string_view text) {
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::exception& e) {
-        throw FormatError(e.what());
+        throw FormatError(BoundedMessage(e));
     }
 }
 

@@ -44,6 +44,12 @@ inline constexpr std::size_t kDriverLineBytes = 64u << 10;
 inline constexpr std::int64_t kDriverFrames = 10'000'000;  // `frames`, `monkey`: about 46 h at 60 frames/s
 inline constexpr double kDriverSeconds = 7 * 24 * 3600.0;  // `seconds`: a week of game time
 
+// The wall clock counts nanoseconds in 64 bits (1677 to 2262); a time set by hand (--clock, "clock") must lie
+// from 1900-01-01 up to, not including, 2200-01-01, and frames stop moving the clock at the end of that
+// range.
+inline constexpr std::chrono::seconds kClockEarliest{-2'208'988'800};  // 1900-01-01T00:00:00Z
+inline constexpr std::chrono::seconds kClockLatest{7'258'118'400};     // 2200-01-01T00:00:00Z
+
 // Any message that quotes outside input quotes at most this many bytes of it (see Excerpt).
 inline constexpr std::size_t kExcerptBytes = 80;
 

@@ -2,6 +2,8 @@
 
 #include <ctime>
 
+#include "engine/core/Limits.h"
+
 namespace engine {
 
 Clock::TimePoint Clock::NowUtc() const {
@@ -20,7 +22,16 @@ std::chrono::seconds Clock::UtcOffset() const {
 void Clock::Advance(std::chrono::system_clock::duration by) {
     if (!manual_)
         manual_ = std::chrono::system_clock::now();
-    *manual_ += by;
+    // Held inside the range a time set by hand may take (engine/core/Limits.h), so frames never run the
+    // clock out of what its nanoseconds can count.
+    const TimePoint latest(limits::kClockLatest);
+    const TimePoint earliest(limits::kClockEarliest);
+    if (by > latest - *manual_)
+        *manual_ = latest;
+    else if (by < earliest - *manual_)
+        *manual_ = earliest;
+    else
+        *manual_ += by;
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@ class Clock {
     std::chrono::seconds UtcOffset() const;
 
     void SetManual(TimePoint now) { manual_ = now; }
+    // Stops at the ends of the range in engine/core/Limits.h (kClockEarliest, kClockLatest).
     void Advance(std::chrono::system_clock::duration by);
     void SetUtcOffset(std::chrono::seconds offset) { offset_ = offset; }
     void UseSystem() {

@@ -1,6 +1,8 @@
 #include "engine/ui/UiLoaders.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -9,6 +11,8 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Error.h"
+#include "engine/core/Excerpt.h"
+#include "engine/core/Limits.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 
@@ -50,7 +54,35 @@ PictureDecoder& InstalledDecoder() {
     return decoder;
 }
 
+// The picture's size from its PNG header, checked against the bounds before a pixel is decoded: the decoder
+// would take whatever memory the header asks for. A file too short or not a PNG is left to the decoder to
+// refuse.
+void CheckPictureSize(const std::filesystem::path& file) {
+    unsigned char header[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
+        std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+        return;
+    const auto big = [&](int at) {
+        return static_cast<std::uint32_t>(header[at]) << 24 |
+               static_cast<std::uint32_t>(header[at + 1]) << 16 |
+               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
+    };
+    const std::uint64_t width = big(16);
+    const std::uint64_t height = big(20);
+    if (width > static_cast<std::uint64_t>(limits::kImageSide) ||
+        height > static_cast<std::uint64_t>(limits::kImageSide) ||
+        width * height > static_cast<std::uint64_t>(limits::kImagePixels))
+        throw IoError("the picture " + Excerpt(file.filename().string()) + " is " + std::to_string(width) +
+                      " x " + std::to_string(height) + " pixels, more than a picture may have (" +
+                      std::to_string(limits::kImageSide) + " a side, " +
+                      std::to_string(limits::kImagePixels) + " in all)");
+}
+
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
+    CheckPictureSize(file);
     DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);

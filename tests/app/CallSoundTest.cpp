@@ -3,13 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "app/UiCommands.h"
 #include "engine/backend/sdl/SdlMediaBackend.h"
 #include "engine/media/MediaSystem.h"
+#include "screens/JVONextView.h"
 #include "support/TestWorld.h"
 #include "tsdk/ads/AdsServices.h"
 #include "tsdk/ads/InstallStartupHooks.h"
@@ -100,6 +104,57 @@ TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
         EXPECT_LT(Loudest(file, menu.first, menu.second), 50);
         EXPECT_GT(Loudest(file, call.first, call.second), 3000);
         EXPECT_LT(Loudest(file, after.first, after.second), 50);
+    }
+    TSDK::Ads::AdsServices::Clear();
+    fs::remove_all(dir);
+}
+
+// Each seed draws its own take for the video call (several of them with CALLSIM_VOICE_SEEDS=N): her voice,
+// the clip's sound track, is heard while the call is under way and gone once it has ended.
+TEST(CallSoundTest, TheVideoCallHasHerVoiceWhateverTakeIsDrawn) {
+    const char* wanted = std::getenv("CALLSIM_VOICE_SEEDS");
+    const int seeds = wanted ? std::max(1, std::atoi(wanted)) : 2;
+    const fs::path dir = TestWorld::NewTempDir("video-sound");
+    const fs::path file = dir / "device.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    for (int seed = 1; seed <= seeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        TSDK::Ads::AdsServices::Clear();
+        // Process-wide, as a launch starts it.
+        JVONextView::nextView = 0;
+        TestWorld world;
+        world.rt.GetRandom().Seed(static_cast<std::uint32_t>(seed));
+        auto backend = std::make_unique<engine::SdlMediaBackend>(world.rt.GetLog());
+        ASSERT_TRUE(backend->HasAudio());
+        engine::MediaSystem::Of(world.rt).SetBackend(std::move(backend));
+        TSDK::Ads::InstallStartupHooks(world.rt);
+        world.rt.RunStartupHooks();
+        world.rt.LoadScene("Main");
+        std::ostringstream out;
+        callsim::Driver driver(world.rt, out);
+        callsim::UiCommands::Register(driver);
+        callsim::AddAdCommands(driver);
+        for (const char* line :
+             {"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn", "frames 2",
+              "tap nextBtn", "frames 2", "tap callVideoBtn", "frames 2", "tap startCallBtn"})
+            driver.Execute(line);
+        // Frames in step with the device, so that the picture and its sound track run on together.
+        std::pair<std::uintmax_t, std::uintmax_t> call{SizeOf(file), 0};
+        for (int i = 0; i < 40; ++i) {
+            driver.Execute("frames 2");
+            std::this_thread::sleep_for(std::chrono::milliseconds(33));
+        }
+        call.second = SizeOf(file);
+        driver.Execute("tap stopCallBtn");
+        driver.Execute("frames 3");
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        const auto after = Listen(file, 500);
+        ASSERT_EQ(driver.ErrorCount(), 0) << out.str();
+        EXPECT_GT(Loudest(file, call.first, call.second), 3000) << "her voice while the call is under way";
+        EXPECT_LT(Loudest(file, after.first, after.second), 50) << "silence once it has ended";
+        std::cout << "seed " << seed << ": loudest " << Loudest(file, call.first, call.second) << " in call, "
+                  << Loudest(file, after.first, after.second) << " after\n";
     }
     TSDK::Ads::AdsServices::Clear();
     fs::remove_all(dir);

@@ -70,7 +70,10 @@ TEST(CommandLineTest, RefusesWhatItDoesNotAcceptWithAClearMessage) {
         {{"--seed", "4294967296"}, "needs a whole number"},
         {{"--seed", "12abc"}, "needs a whole number"},
         {{"--clock", "yesterday"},
-         "option '--clock' needs a UTC time like 2026-01-01T09:30:00Z, not 'yesterday'"},
+         "option '--clock' needs a UTC time like 2026-01-01T09:30:00Z from the years 1900 to 2199, not "
+         "'yesterday'"},
+        // Past what the clock's nanoseconds can count.
+        {{"--clock", "9999-12-31T23:59:59Z"}, "from the years 1900 to 2199, not '9999-12-31T23:59:59Z'"},
     };
     for (const auto& [args, message] : cases) {
         SCOPED_TRACE(args.front());

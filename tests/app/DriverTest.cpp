@@ -135,6 +135,46 @@ TEST_F(DriverTest, BadCommandsPrintOneErrorLineAndTheDriverGoesOn) {
     EXPECT_THAT(Run("frames 1\n"), ElementsAre("> ran 1 frame: frame 1, time 0.0166667 s"));
 }
 
+// Counts, times and lines past their bounds (engine/core/Limits.h) are refused rather than run for days or
+// held whole, and a quoted piece of input is a bounded excerpt.
+TEST_F(DriverTest, InputPastItsBoundsIsRefusedNotRun) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"frames 9223372036854775807",
+         "> error: frames: 9223372036854775807 is more than 10000000, the most one command takes"},
+        {"frames 10000001", "> error: frames: 10000001 is more than 10000000"},
+        {"seconds 1e12", "> error: seconds: 1e12 is more than 604800 seconds"},
+        {"clock 9999-12-31T23:59:59Z",
+         "> error: clock: '9999-12-31T23:59:59Z' is not a time like 2026-01-01T09:30:00Z from the years 1900 "
+         "to "
+         "2199"},
+        {"clock 2200-01-01T00:00:00Z", "> error: clock: '2200-01-01T00:00:00Z' is not a time"},
+        {"clock 1899-12-31T23:59:59Z", "> error: clock: '1899-12-31T23:59:59Z' is not a time"},
+        {std::string(60'000, 'x'), "> error: unknown command 'xxxxxxxx"},
+    };
+    for (const auto& [line, expected] : cases) {
+        SCOPED_TRACE(line.substr(0, 40));
+        const auto printed = Run(line + "\n");
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_THAT(printed[0], StartsWith(expected));
+        EXPECT_LT(printed[0].size(), 300u);
+    }
+    EXPECT_EQ(world.rt.GetTime().FrameCount(), 0);
+
+    // A line past the bound ends the input: it is no script (a device, a binary file), so none of it runs.
+    const auto printed = Run(std::string(100'000, 'a') + "\nframes 1\n");
+    ASSERT_EQ(printed.size(), 1u);
+    EXPECT_THAT(printed[0], StartsWith("> error: a line is longer than 65536 bytes ('aaaa"));
+    EXPECT_THAT(printed[0], HasSubstr("the rest of the input is not read"));
+    EXPECT_LT(printed[0].size(), 300u);
+    EXPECT_EQ(world.rt.GetTime().FrameCount(), 0);
+
+    // Frames stop the clock at the end of its range instead of running it past what it can count.
+    EXPECT_THAT(Run("clock 2199-12-31T23:59:59Z\nseconds 5\nclock\n"),
+                ElementsAre("> clock 2199-12-31T23:59:59.000Z, local offset +00:00",
+                            "> ran 300 frames: frame 300, time 5 s",
+                            "> clock 2200-01-01T00:00:00.000Z, local offset +00:00"));
+}
+
 TEST_F(DriverTest, AddedCommandsGetTheirWordsAndTheirFailuresAreReported) {
     std::vector<Driver::Args> seen;
     driver.AddCommand("tap", "tap PATH", "tap the control at PATH", [&](const Driver::Args& args) {

@@ -118,6 +118,7 @@ TEST(GalleryTest, TheSceneStartsOnDemoView2WithTheDiamondsShown) {
 
 TEST(GalleryTest, TheSampleScreensNestThePickerWheelAndASpinPaysTheDiamonds) {
     PlayerDataLaunches app;
+    std::int64_t spunAt = 0;
     {
         Gallery g(app);
         g.OpenWheel();
@@ -147,7 +148,16 @@ TEST(GalleryTest, TheSampleScreensNestThePickerWheelAndASpinPaysTheDiamonds) {
             g.world->Seconds(1);
         }
 
-        // Generated again, the items have names: the next win is counted under its name too.
+        // During the cool-down the free spin pays nothing.
+        g.Tap("buttonFreeSpin");
+        EXPECT_EQ(g.Wheel().SpiningStatus.Get(), SpinStatus::DONE);
+        g.world->Seconds(4);
+        EXPECT_EQ(g.Text("DiamondLabel"), VyrNumber::FomatCoin(10 + won));
+
+        // Generated again, the items have names: the next win, once the cool-down is over, is counted under
+        // its name too.
+        g.world->Seconds(static_cast<double>(g.Wheel().countDown.Get()) + 1);
+        EXPECT_EQ(g.Text("freeSpinText"), "Spin");
         g.Tap("GenerateWheel");
         g.Tap("buttonFreeSpin");
         g.world->Seconds(4);
@@ -155,9 +165,12 @@ TEST(GalleryTest, TheSampleScreensNestThePickerWheelAndASpinPaysTheDiamonds) {
         EXPECT_EQ(g.Text("DiamondLabel"), VyrNumber::FomatCoin(10 + won + second));
         EXPECT_EQ(g.world->rt.Preferences().GetInt(g.Text("WinText")), second);
         EXPECT_TRUE(g.world->Errors().empty()) << g.world->Errors().front();
+        spunAt = g.Wheel().TimeUseLuckyWheel.Get();
     }
-    // A relaunch 100 s after the (second) spin resumes the cool-down from the stored time.
-    Gallery g(app, 100s);
+    // A relaunch 100 s after the (second) spin resumes the cool-down from the stored time; the test worlds'
+    // clocks start at 2026-01-01 00:00:00 UTC.
+    constexpr std::int64_t kWorldsStart = 1767225600;
+    Gallery g(app, std::chrono::seconds(spunAt - kWorldsStart + 100));
     g.OpenWheel();
     EXPECT_EQ(g.Wheel().countDown.Get(), 199);
     EXPECT_EQ(g.Text("freeSpinText"), "0:3:19");

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Error.h"
 
 namespace engine {
@@ -47,10 +48,41 @@ Color32 OffscreenTarget::PixelAt(int x, int y) const {
     return c;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string, so the picture is encoded whole before a byte
+// reaches the disk.
+SDL_RWops* StringStream(std::string& bytes) {
+    SDL_RWops* stream = SDL_AllocRW();
+    if (!stream)
+        return nullptr;
+    stream->hidden.unknown.data1 = &bytes;
+    stream->size = [](SDL_RWops* s) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(s->hidden.unknown.data1)->size());
+    };
+    stream->seek = [](SDL_RWops* s, Sint64, int) -> Sint64 { return s->size(s); };
+    stream->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    stream->write = [](SDL_RWops* s, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(s->hidden.unknown.data1)
+            ->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    stream->close = [](SDL_RWops* s) -> int {
+        SDL_FreeRW(s);
+        return 0;
+    };
+    return stream;
+}
+
+}  // namespace
+
 void OffscreenTarget::SavePng(const std::filesystem::path& file) const {
     SDL_RenderFlush(renderer_);
-    if (IMG_SavePNG(surface_, file.string().c_str()) != 0)
+    std::string bytes;
+    SDL_RWops* stream = StringStream(bytes);
+    if (!stream || IMG_SavePNG_RW(surface_, stream, 1) != 0)
         throw IoError("cannot write " + file.string() + ": " + IMG_GetError());
+    AtomicFile::Write(file, bytes);
 }
 
 }  // namespace engine

@@ -30,7 +30,7 @@ class OffscreenTarget {
     // The pixel at column x, row y counted from the top (what SDL and the PNG file call row y); drawing still
     // queued in the renderer is finished first. Transparent black outside the picture.
     Color32 PixelAt(int x, int y) const;
-    // Writes the picture as a PNG file; IoError when it cannot be written.
+    // Writes the picture as a PNG file, whole or not at all (AtomicFile); IoError when it cannot be written.
     void SavePng(const std::filesystem::path& file) const;
 
   private:

@@ -185,4 +185,19 @@ TEST(JsonRecordReaderTest, WriterOutputReadsBackToTheSameRecord) {
     EXPECT_EQ(Fields(read), Fields(changed));
 }
 
+// A parse error quotes a bounded, escaped excerpt of what it read, however long that was.
+TEST(JsonRecordReaderTest, AParseErrorQuotesABoundedExcerptOfTheInput) {
+    const std::string text = "{\"a\": \"" + std::string(10'000'000, 'x') + "\x01";
+    try {
+        JsonRecordReader::Parse(text);
+        ADD_FAILURE() << "an unterminated string parsed";
+    } catch (const engine::FormatError& e) {
+        const std::string message = e.what();
+        EXPECT_LT(message.size(), 600u);
+        EXPECT_NE(message.find("invalid string"), std::string::npos) << message;
+        EXPECT_NE(message.find("xxxx... (10000"), std::string::npos) << message;
+        EXPECT_EQ(message.find('\x01'), std::string::npos) << message;
+    }
+}
+
 }  // namespace

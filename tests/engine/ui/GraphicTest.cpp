@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ContentSizeFitter.h"
@@ -23,6 +28,57 @@ struct UiFixture {
         return o;
     }
 };
+
+// A valid PNG of one-bit grey pixels, all black: small on disk however large its picture.
+std::string BlackPng(std::uint32_t width, std::uint32_t height) {
+    auto chunk = [](const char* type, const std::string& data) {
+        std::string out;
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(data.size() >> shift & 0xff);
+        const std::string body = type + data;
+        out += body;
+        const auto crc =
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            out += static_cast<char>(crc >> shift & 0xff);
+        return out;
+    };
+    std::string ihdr;
+    for (const std::uint32_t v : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr += static_cast<char>(v >> shift & 0xff);
+    ihdr += std::string("\x01\x00\x00\x00\x00", 5);  // depth 1, grey, deflate, no filter, no interlace
+    const std::string raw(static_cast<std::size_t>((width + 7) / 8 + 1) * height, '\0');
+    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
+    std::string packed(packedSize, '\0');
+    compress(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
+             static_cast<uLong>(raw.size()));
+    packed.resize(packedSize);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", packed) +
+           chunk("IEND", "");
+}
+
+// Picture sizes are checked from the file's header before any pixel is decoded.
+TEST(GraphicTest, APictureLargerThanItsBoundIsAnErrorBeforeItIsDecoded) {
+    const auto dir = TestWorld::NewTempDir("sprites");
+    std::filesystem::create_directories(dir / "Sprites");
+    std::ofstream(dir / "Sprites/wide.png", std::ios::binary) << BlackPng(20000, 1);
+    std::ofstream(dir / "Sprites/huge.png", std::ios::binary) << BlackPng(8193, 8193);
+    std::ofstream(dir / "Sprites/fits.png", std::ios::binary) << BlackPng(16384, 2);
+    TestWorldOptions options;
+    options.resourcesDir = dir;
+    TestWorld world(options);
+    EXPECT_EQ(world.rt.GetResources().Load("Sprites/wide"), nullptr);
+    EXPECT_EQ(world.rt.GetResources().Load("Sprites/huge"), nullptr);
+    ASSERT_EQ(world.Errors().size(), 2u);
+    EXPECT_NE(world.Errors()[0].find("is 20000 x 1 pixels, more than a picture may have"), std::string::npos)
+        << world.Errors()[0];
+    EXPECT_NE(world.Errors()[1].find("is 8193 x 8193 pixels"), std::string::npos) << world.Errors()[1];
+    auto* fits = world.rt.GetResources().Load<Sprite>("Sprites/fits");
+    ASSERT_NE(fits, nullptr);
+    EXPECT_EQ(fits->Width(), 16384);
+    std::filesystem::remove_all(dir);
+}
 
 TEST(GraphicTest, ImageNativeSizeAndFillAmount) {
     UiFixture ui;

@@ -26,9 +26,10 @@ void Clock::Advance(std::chrono::system_clock::duration by) {
     // clock out of what its nanoseconds can count.
     const TimePoint latest(limits::kClockLatest);
     const TimePoint earliest(limits::kClockEarliest);
-    if (by > latest - *manual_)
+    // Compared as "time against bound minus step": a difference of two times can pass what 64 bits hold.
+    if (by > by.zero() && *manual_ > latest - by)
         *manual_ = latest;
-    else if (by < earliest - *manual_)
+    else if (by < by.zero() && *manual_ < earliest - by)
         *manual_ = earliest;
     else
         *manual_ += by;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/backend/ffmpeg/AvMessage.h"
 #include "engine/core/Error.h"
 
 extern "C" {
@@ -17,12 +18,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-
-std::string AvMessage(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 const char* DemuxerName(AudioFormat format) {
     switch (format) {

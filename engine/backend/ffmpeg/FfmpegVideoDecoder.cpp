@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/ffmpeg/AvMessage.h"
 #include "engine/backend/ffmpeg/PictureConverter.h"
 #include "engine/core/Error.h"
 
@@ -19,12 +20,6 @@ namespace {
 constexpr std::size_t kQueueLength = 3;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
-
-std::string AvMessage(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 }  // namespace
 

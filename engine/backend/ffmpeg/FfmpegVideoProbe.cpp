@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/backend/ffmpeg/AvMessage.h"
 #include "engine/core/Error.h"
 
 extern "C" {
@@ -15,12 +16,6 @@ extern "C" {
 namespace engine {
 
 namespace {
-std::string AvMessage(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 struct FormatDeleter {
     void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
 };

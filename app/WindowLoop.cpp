@@ -63,13 +63,13 @@ std::string WindowLoop::NoDisplayMessage() {
 bool WindowLoop::Open(std::ostream& err) {
     State& s = *state_;
     s.window = engine::PlatformWindow::Make(runtime_);
-    const engine::WindowSpec spec{.width = options_.width,
-                                  .height = options_.height,
-                                  .minWidth = kMinWidth,
-                                  .minHeight = kMinHeight,
-                                  .title = options_.title,
-                                  .noDisplayMessage = NoDisplayMessage()};
-    if (!s.window->Open(spec, s.pointer, err))
+    const engine::WindowSettings settings{.width = options_.width,
+                                          .height = options_.height,
+                                          .minWidth = kMinWidth,
+                                          .minHeight = kMinHeight,
+                                          .title = options_.title,
+                                          .noDisplayMessage = NoDisplayMessage()};
+    if (!s.window->Open(settings, s.pointer, err))
         return false;
     // Someone watches the window: advertisements wait for the viewer's close and are drawn over the app.
     sdk::AdNetwork::For(runtime_).Settings().viewerCloses = true;

@@ -30,7 +30,7 @@ class PointerInput {
     virtual void PointerUp(Vec2 screenPosition, PointerButton button) = 0;
 };
 
-struct WindowSpec {
+struct WindowSettings {
     int width = 450;
     int height = 800;
     // The smallest size it may be made.
@@ -52,9 +52,9 @@ class PlatformWindow {
     // The backend windows are made by from now on; nullptr leaves none.
     static void SetFactory(Factory factory);
 
-    // Opens the window and the sound device. Without a display it writes the spec's no-display line to `err`
-    // and returns false; without a sound device the app runs silent (a warning line in the log).
-    virtual bool Open(const WindowSpec& spec, PointerInput& pointer, std::ostream& err) = 0;
+    // Opens the window and the sound device. Without a display it writes the settings' no-display line to
+    // `err` and returns false; without a sound device the app runs silent (a warning line in the log).
+    virtual bool Open(const WindowSettings& settings, PointerInput& pointer, std::ostream& err) = 0;
     virtual bool IsOpen() const = 0;
     // What is drawn over the app (the simulated ad network's advertisements).
     virtual void SetAdOverlaySource(std::function<AdOverlay()> source) = 0;

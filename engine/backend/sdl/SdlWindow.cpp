@@ -213,33 +213,34 @@ std::unique_ptr<PlatformWindow> SdlWindow::Make(Runtime& runtime) {
     return std::make_unique<SdlWindow>(runtime);
 }
 
-bool SdlWindow::Open(const WindowSpec& spec, PointerInput& pointer, std::ostream& err) {
+bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std::ostream& err) {
     State& s = *state_;
     // SDL falls back to drivers that show nothing when there is no display; only a driver asked for by name
     // may be one of those. Without any display variable SDL is not even tried, so no library complains.
     const bool driverAsked = HasValue("SDL_VIDEODRIVER");
     if (!driverAsked && !HasValue("DISPLAY") && !HasValue("WAYLAND_DISPLAY")) {
-        err << spec.noDisplayMessage << '\n';
+        err << settings.noDisplayMessage << '\n';
         return false;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        err << spec.noDisplayMessage << '\n';
+        err << settings.noDisplayMessage << '\n';
         return false;
     }
     s.videoStarted = true;
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (!driverAsked && (driver == "offscreen" || driver == "dummy" || driver == "evdev")) {
-        err << spec.noDisplayMessage << '\n';
+        err << settings.noDisplayMessage << '\n';
         return false;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    s.window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                spec.width, spec.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.window =
+        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                         settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
-        err << spec.noDisplayMessage << '\n';
+        err << settings.noDisplayMessage << '\n';
         return false;
     }
-    SDL_SetWindowMinimumSize(s.window, spec.minWidth, spec.minHeight);
+    SDL_SetWindowMinimumSize(s.window, settings.minWidth, settings.minHeight);
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer)
         s.renderer = SDL_CreateRenderer(s.window, -1, 0);

@@ -21,7 +21,7 @@ class SdlWindow final : public PlatformWindow {
 
     static std::unique_ptr<PlatformWindow> Make(Runtime& runtime);
 
-    bool Open(const WindowSpec& spec, PointerInput& pointer, std::ostream& err) override;
+    bool Open(const WindowSettings& settings, PointerInput& pointer, std::ostream& err) override;
     bool IsOpen() const override;
     void SetAdOverlaySource(std::function<AdOverlay()> source) override;
     bool QuitRequested() const override;

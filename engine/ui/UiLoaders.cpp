@@ -7,13 +7,16 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/Limits.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/PngHeader.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -49,29 +52,15 @@ void ReadSpriteSettings(const std::filesystem::path& picture, Sprite& sprite) {
         {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()});
 }
 
-PictureDecoder& InstalledDecoder() {
-    static PictureDecoder decoder = nullptr;
-    return decoder;
-}
-
 // The picture's size from its PNG header, checked against the bounds before a pixel is decoded: the decoder
 // would take whatever memory the header asks for. A file too short or not a PNG is left to the decoder to
 // refuse.
 void CheckPictureSize(const std::filesystem::path& file) {
-    unsigned char header[24] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
-        std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+    const std::optional<PngHeader> header = PngHeader::Read(file);
+    if (!header)
         return;
-    const auto big = [&](int at) {
-        return static_cast<std::uint32_t>(header[at]) << 24 |
-               static_cast<std::uint32_t>(header[at + 1]) << 16 |
-               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
-    };
-    const std::uint64_t width = big(16);
-    const std::uint64_t height = big(20);
+    const std::uint64_t width = header->width;
+    const std::uint64_t height = header->height;
     if (width > static_cast<std::uint64_t>(limits::kImageSide) ||
         height > static_cast<std::uint64_t>(limits::kImageSide) ||
         width * height > static_cast<std::uint64_t>(limits::kImagePixels))
@@ -82,7 +71,6 @@ void CheckPictureSize(const std::filesystem::path& file) {
 }
 
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
-    CheckPictureSize(file);
     DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);
@@ -104,14 +92,10 @@ void UiLoaders::Register(Resources& resources) {
     resources.AddLoader(".ttf", LoadTtf);
 }
 
-void UiLoaders::SetPictureDecoder(PictureDecoder decoder) {
-    InstalledDecoder() = decoder;
-}
-
 DecodedPicture UiLoaders::DecodePicture(const std::filesystem::path& file) {
-    if (!InstalledDecoder())
-        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
-    return InstalledDecoder()(file);
+    CheckPictureSize(file);
+    return BackendSlot<PictureBackend>::Require("cannot read the picture " + file.filename().string())
+        .decode(file);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // The user interface's resource kinds: ".png" pictures as Sprite (decoded by the image backend the player
-// installed, see PictureDecoder) and ".ttf" fonts as Font (see Font::SetOpener). Both load without a display.
+// installed, see PictureDecoder) and ".ttf" fonts as Font (see FontBackend). Both load without a display.
 
 #include "engine/ui/PictureDecoder.h"
 
@@ -11,10 +11,9 @@ class Resources;
 class UiLoaders {
   public:
     static void Register(Resources& resources);
-    // The decoder pictures loaded from now on go through; nullptr leaves none.
-    static void SetPictureDecoder(PictureDecoder decoder);
-    // A picture file through the installed decoder (a screenshot read back, say); IoError when it cannot be
-    // read or no image backend is installed.
+    // A picture file through the installed decoder (a screenshot read back, say), its header's size checked
+    // against the bounds first; IoError when it cannot be read, is too large or no image backend is
+    // installed.
     static DecodedPicture DecodePicture(const std::filesystem::path& file);
 };
 

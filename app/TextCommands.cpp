@@ -42,34 +42,35 @@ engine::EditKey ParseKey(const std::string& name) {
 }  // namespace
 
 void TextCommands::Register(Driver& driver) {
-    driver.AddCommand(
-        "type", "type TEXT", "type UTF-8 text into the focused text field", [&driver](const Driver::Args& args) {
-            Driver::ExpectArgs(args, 1);
-            const std::string& text = args[0];
-            if (text.size() > engine::limits::kDriverTypeBytes)
-                throw engine::ArgumentError("the text is " + std::to_string(text.size()) +
-                                            " bytes, more than the " +
-                                            std::to_string(engine::limits::kDriverTypeBytes) + " one command types");
-            engine::Runtime& runtime = driver.GetRuntime();
-            engine::TextField& field = FocusedField(runtime);
-            sdk::AdPointerRouter::For(runtime).TextInput(text);
-            driver.Reply("typed into " + Shown(field));
-        });
-    driver.AddCommand("key", "key backspace|enter [N]", "press an editing key in the focused text field, N times",
+    driver.AddCommand("type", "type TEXT", "type UTF-8 text into the focused text field",
                       [&driver](const Driver::Args& args) {
-                          if (args.size() != 1)
-                              Driver::ExpectArgs(args, 2);
-                          const engine::EditKey key = ParseKey(args[0]);
-                          const std::int64_t times =
-                              args.size() == 2 ? Driver::ParseCount(args[1], engine::limits::kTextFieldChars) : 1;
+                          Driver::ExpectArgs(args, 1);
+                          const std::string& text = args[0];
+                          if (text.size() > engine::limits::kDriverTypeBytes)
+                              throw engine::ArgumentError(
+                                  "the text is " + std::to_string(text.size()) + " bytes, more than the " +
+                                  std::to_string(engine::limits::kDriverTypeBytes) + " one command types");
                           engine::Runtime& runtime = driver.GetRuntime();
                           engine::TextField& field = FocusedField(runtime);
-                          const engine::Ref<engine::TextField> kept(&field);
-                          for (std::int64_t i = 0; i < times; ++i)
-                              sdk::AdPointerRouter::For(runtime).KeyPress(key);
-                          driver.Reply("pressed " + args[0] + (times == 1 ? "" : " x" + std::to_string(times)) +
-                                       " in " + (kept ? Shown(*kept) : std::string("a field now gone")));
+                          sdk::AdPointerRouter::For(runtime).TextInput(text);
+                          driver.Reply("typed into " + Shown(field));
                       });
+    driver.AddCommand(
+        "key", "key backspace|enter [N]", "press an editing key in the focused text field, N times",
+        [&driver](const Driver::Args& args) {
+            if (args.size() != 1)
+                Driver::ExpectArgs(args, 2);
+            const engine::EditKey key = ParseKey(args[0]);
+            const std::int64_t times =
+                args.size() == 2 ? Driver::ParseCount(args[1], engine::limits::kTextFieldChars) : 1;
+            engine::Runtime& runtime = driver.GetRuntime();
+            engine::TextField& field = FocusedField(runtime);
+            const engine::Ref<engine::TextField> kept(&field);
+            for (std::int64_t i = 0; i < times; ++i)
+                sdk::AdPointerRouter::For(runtime).KeyPress(key);
+            driver.Reply("pressed " + args[0] + (times == 1 ? "" : " x" + std::to_string(times)) + " in " +
+                         (kept ? Shown(*kept) : std::string("a field now gone")));
+        });
 }
 
 }  // namespace callsim

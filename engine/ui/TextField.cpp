@@ -94,8 +94,9 @@ void TextField::Refresh() {
     if (textLabel) {
         laidOutWidth_ = textLabel->GetRect().width;
         textLabel->text = Fitting(laidOutWidth_);
-        width = textLabel->text.empty() ? 0 : textLabel->ResolvedFont().MeasureWidth(textLabel->text,
-                                                                                       textLabel->size);
+        width = textLabel->text.empty()
+                    ? 0
+                    : textLabel->ResolvedFont().MeasureWidth(textLabel->text, textLabel->size);
     }
     PlaceCaret(width);
     ShowCaret(focused_ && blink_ < kBlinkPeriod / 2);

@@ -44,13 +44,15 @@ class TextCommandsTest : public DriverFixture {
 };
 
 TEST_F(TextCommandsTest, TypeAndKeyEditTheFocusedField) {
-    EXPECT_THAT(Run("type Anna\n"), ElementsAre("> error: type: Error: no text field has the focus (tap one first)"));
-    const auto lines = Run("tap Name\n"
-                           "type \"Anna Lee\"\n"
-                           "key backspace 3\n"
-                           "type \"\xC3\xA9 and much more\"\n"
-                           "key enter\n"
-                           "type x\n");
+    EXPECT_THAT(Run("type Anna\n"),
+                ElementsAre("> error: type: Error: no text field has the focus (tap one first)"));
+    const auto lines =
+        Run("tap Name\n"
+            "type \"Anna Lee\"\n"
+            "key backspace 3\n"
+            "type \"\xC3\xA9 and much more\"\n"
+            "key enter\n"
+            "type x\n");
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], "> typed into Canvas/Name: \"Anna Lee\"");
     EXPECT_EQ(lines[2], "> pressed backspace x3 in Canvas/Name: \"Anna \"");
@@ -63,10 +65,11 @@ TEST_F(TextCommandsTest, TypeAndKeyEditTheFocusedField) {
 TEST_F(TextCommandsTest, BadArgumentsAreRefusedWithTheUsage) {
     Run("tap Name\n");
     const std::string huge(engine::limits::kDriverTypeBytes + 1, 'a');
-    EXPECT_THAT(Run("key tab\nkey backspace -1\ntype\ntype " + huge + "\n"),
-                ElementsAre(HasSubstr("'tab' is neither backspace nor enter (usage: key backspace|enter [N])"),
-                            HasSubstr("not a whole number"), HasSubstr("expects one argument"),
-                            HasSubstr("bytes, more than the 16384 one command types")));
+    EXPECT_THAT(
+        Run("key tab\nkey backspace -1\ntype\ntype " + huge + "\n"),
+        ElementsAre(HasSubstr("'tab' is neither backspace nor enter (usage: key backspace|enter [N])"),
+                    HasSubstr("not a whole number"), HasSubstr("expects one argument"),
+                    HasSubstr("bytes, more than the 16384 one command types")));
     EXPECT_EQ(field->Text(), "");
 }
 

@@ -17,16 +17,32 @@ TEST(Utf8Test, AppendCleanKeepsWellFormedCharactersUpToTheLimit) {
         bool all;
     } cases[] = {
         {"ascii", "", "Anna", 24, "Anna", true},
-        {"two, three and four bytes", "", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x9E", 24, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x9E",
-         true},
+        {"two, three and four bytes", "", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x9E", 24,
+         "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x93\x9E", true},
         {"cut by characters, not bytes", "", "\xC3\xA9\xC3\xA9\xC3\xA9", 2, "\xC3\xA9\xC3\xA9", false},
         {"counts what is there", "ab", "cde", 4, "abcd", false},
-        {"stray continuation byte", "", "a\x80" "b", 24, "ab", true},
+        {"stray continuation byte", "",
+         "a\x80"
+         "b",
+         24, "ab", true},
         {"truncated sequence at the end", "", "a\xE2\x82", 24, "a", true},
-        {"overlong slash", "", "\xC0\xAF" "x", 24, "x", true},
-        {"surrogate", "", "\xED\xA0\x80" "x", 24, "x", true},
-        {"past U+10FFFF", "", "\xF4\x90\x80\x80" "x", 24, "x", true},
-        {"controls: newline, tab, DEL, C1", "", "a\nb\tc\x7F" "d\xC2\x85" "e", 24, "abcde", true},
+        {"overlong slash", "",
+         "\xC0\xAF"
+         "x",
+         24, "x", true},
+        {"surrogate", "",
+         "\xED\xA0\x80"
+         "x",
+         24, "x", true},
+        {"past U+10FFFF", "",
+         "\xF4\x90\x80\x80"
+         "x",
+         24, "x", true},
+        {"controls: newline, tab, DEL, C1", "",
+         "a\nb\tc\x7F"
+         "d\xC2\x85"
+         "e",
+         24, "abcde", true},
         {"nothing fits", "abc", "d", 3, "abc", false},
     };
     for (const auto& c : cases) {

@@ -93,7 +93,9 @@ TEST(TextFieldTest, TapFocusesTypingAndBackspaceEditTheEndAndTheCaretFollows) {
 
     // Eight characters at most, however they come.
     f.events->TextInput("\xF0\x9F\x93\x9E\xF0\x9F\x93\x9E\nabcdefgh");
-    EXPECT_EQ(f.field->Text(), "Zo\xF0\x9F\x93\x9E\xF0\x9F\x93\x9E" "abcd");
+    EXPECT_EQ(f.field->Text(),
+              "Zo\xF0\x9F\x93\x9E\xF0\x9F\x93\x9E"
+              "abcd");
     EXPECT_EQ(f.ended, 0);
 }
 
@@ -159,7 +161,9 @@ TEST(TextFieldTest, ALongTextShowsItsEndAfterAnEllipsisWithinTheLabel) {
 
 TEST(TextFieldTest, TextSetInDataIsHeldToTheSameRules) {
     Form f;
-    f.field->SetText("a\x80" "bcdefghijkl");
+    f.field->SetText(
+        "a\x80"
+        "bcdefghijkl");
     EXPECT_EQ(f.field->Text(), "abcdefgh");
     f.field->maxLength = 0;
     f.field->SetText("xyz");

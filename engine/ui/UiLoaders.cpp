@@ -7,7 +7,6 @@
 #include <iterator>
 #include <memory>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -16,7 +15,7 @@
 #include "engine/core/Excerpt.h"
 #include "engine/core/Limits.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/PngHeader.h"
+#include "engine/ui/PictureFile.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -52,15 +51,18 @@ void ReadSpriteSettings(const std::filesystem::path& picture, Sprite& sprite) {
         {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()});
 }
 
-// The picture's size from its PNG header, checked against the bounds before a pixel is decoded: the decoder
-// would take whatever memory the header asks for. A file too short or not a PNG is left to the decoder to
+// The picture's size from its header, checked against the bounds before a pixel is decoded: the decoder
+// would take whatever memory the header asks for. A file whose header says no size is left to the decoder to
 // refuse.
 void CheckPictureSize(const std::filesystem::path& file) {
-    const std::optional<PngHeader> header = PngHeader::Read(file);
-    if (!header)
+    PictureFile::Header header;
+    try {
+        header = PictureFile::ReadHeader(file);
+    } catch (const IoError&) {
         return;
-    const std::uint64_t width = header->width;
-    const std::uint64_t height = header->height;
+    }
+    const std::uint64_t width = header.width;
+    const std::uint64_t height = header.height;
     if (width > static_cast<std::uint64_t>(limits::kImageSide) ||
         height > static_cast<std::uint64_t>(limits::kImageSide) ||
         width * height > static_cast<std::uint64_t>(limits::kImagePixels))
@@ -71,6 +73,7 @@ void CheckPictureSize(const std::filesystem::path& file) {
 }
 
 std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
+    CheckPictureSize(file);
     DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
     ReadSpriteSettings(file, *sprite);
@@ -93,7 +96,6 @@ void UiLoaders::Register(Resources& resources) {
 }
 
 DecodedPicture UiLoaders::DecodePicture(const std::filesystem::path& file) {
-    CheckPictureSize(file);
     return BackendSlot<PictureBackend>::Require("cannot read the picture " + file.filename().string())
         .decode(file);
 }

@@ -11,9 +11,8 @@ class Resources;
 class UiLoaders {
   public:
     static void Register(Resources& resources);
-    // A picture file through the installed decoder (a screenshot read back, say), its header's size checked
-    // against the bounds first; IoError when it cannot be read, is too large or no image backend is
-    // installed.
+    // A picture file through the installed decoder (a screenshot read back, say); IoError when it cannot be
+    // read or no image backend is installed.
     static DecodedPicture DecodePicture(const std::filesystem::path& file);
 };
 

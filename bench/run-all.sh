@@ -68,7 +68,7 @@ for target in "${targets[@]:2}"; do
     exe="$build/bench/$target"
     name="$target"
     case "$name" in
-    bench_player_process | bench_idle_chat)
+    bench_player_process | bench_idle_chat | bench_window_memory | bench_bare_window)
         if command -v xvfb-run >/dev/null; then
             run "$name" xvfb-run -a -s "-screen 0 1080x1920x24" "$exe"
         else
@@ -178,6 +178,18 @@ for b in rows("bench_player_process"):
         label = b.get("label", "")
         what = "5 s of game time" if label == "headless" else "5 s with video"
         show(f"peak memory (VmHWM), {what} ({label})", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+bare = next((b for b in rows("bench_bare_window") if "error_occurred" not in b), None)
+for b in rows("bench_window_memory"):
+    if "error_occurred" in b:
+        print("  ERR  window memory:", b.get("error_message", "")[:200])
+        continue
+    limit = min(150.0, bare["peak_MB"] + 40) if bare else 150.0
+    target = f"<= 150 MB and <= bare + 40 = {bare['peak_MB'] + 40:.0f} MB" if bare else "<= 150 MB (no baseline)"
+    for counter, what in (("start_MB", "start screens"), ("menu_MB", "menu with video"), ("chat_MB", "chat"),
+                          ("audio_call_MB", "audio call"), ("video_call_MB", "video call")):
+        show(f"window peak memory (VmHWM), {what}", b[counter], "MB", target, b[counter] <= limit)
+    print(f"       (bare SDL window on the same renderer: "
+          f"{bare['peak_MB']:.1f} MB; {b.get('label', '')})" if bare else "       (no bare-window baseline)")
 for b in rows("bench_idle_chat"):
     if "error_occurred" in b:
         print("  ERR  idle chat:", b.get("error_message", "")[:200])

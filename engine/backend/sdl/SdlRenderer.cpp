@@ -222,7 +222,8 @@ void SdlRenderer::DrawVideo() {
     if (!videoTexture_ || videoWidth_ != picture->width || videoHeight_ != picture->height) {
         if (videoTexture_)
             SDL_DestroyTexture(videoTexture_);
-        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+        // Static: SDL keeps a second copy of the pixels of a streaming texture for locking, never used here.
+        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           picture->width, picture->height);
         if (!videoTexture_)
             return;

@@ -160,13 +160,13 @@ for b in rows("bench_video_decode"):
         print("  ERR  decoding:", b.get("error_message", "")[:200])
         continue
     clip = b.get("label", "")
-    decode_only = b["direct_ms"] / b["ffmpeg_ms"]
-    show(f"decode {clip}: player decoding alone / ffmpeg decode only "
-         f"({b['direct_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", decode_only, "x", "<= 1.15 x", decode_only <= 1.15)
-    show(f"decode {clip}: player / ffmpeg decode + RGBA ({b['player_ms']:.3f} / {b['ffmpeg_rgba_ms']:.3f} ms)",
-         b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
-    print(f"       (the player's whole figure against decode only: {b['ratio']:.2f} x; on one thread with the "
-          f"conversion {b['direct_convert_ms']:.3f} ms, {b['direct_convert_ms'] / b['ffmpeg_rgba_ms']:.2f} x)")
+    show(f"decode {clip}: player / ffmpeg same work, 450x800 RGBA ({b['player_ms']:.3f} / "
+         f"{b['ffmpeg_rgba_ms']:.3f} ms)", b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
+    show(f"decode {clip}: player / ffmpeg -threads 1 decode only ({b['player_ms']:.3f} / "
+         f"{b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.15 x", b["ratio"] <= 1.15)
+    print(f"       (on one thread, no worker: decoding alone {b['direct_ms']:.3f} ms, "
+          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x ffmpeg's; with scaling and conversion "
+          f"{b['direct_convert_ms']:.3f} ms)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])

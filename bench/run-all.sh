@@ -149,6 +149,12 @@ for b in rows("bench_menu_frame_drawn"):
         continue
     show("menu frame, drawn 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms", b["main_ms"] <= 4)
     print(f"       (whole process {b['process_ms']:.3f} ms a frame, new picture in {b['new_pictures']:.0%} of frames)")
+for b in rows("bench_chat_redraw"):
+    if "error_occurred" in b:
+        print("  ERR  chat redraw:", b.get("error_message", "")[:200])
+        continue
+    show("chat redraw, software renderer 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms",
+         b["main_ms"] <= 4)
 for b in rows("bench_menu_frame_headless"):
     if "error_occurred" in b:
         print("  ERR  menu frame, headless:", b.get("error_message", "")[:200])

@@ -38,6 +38,9 @@ inline constexpr std::size_t kArchivePathDepth = 64;    // folders in an entry's
 // 16384 is the largest texture side common GPUs take; 64 Mpx is 256 MB of RGBA.
 inline constexpr int kImageSide = 16384;
 inline constexpr std::int64_t kImagePixels = 64ll << 20;
+// A picture file named from outside (the caller's photo, engine/ui PictureFile): a phone camera's JPEG is a
+// few MB, and the largest picture within the bounds above compresses far below this.
+inline constexpr std::uintmax_t kPictureFileBytes = 32u << 20;
 
 // Typed text (engine/ui TextField): the most characters a field may be set to hold. A path on this system is
 // at most 4096 bytes, so a field for one needs no more.

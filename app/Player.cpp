@@ -22,6 +22,7 @@
 #include "app/RegisterAllTypes.h"
 #include "app/ScreenCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/TextCommands.h"
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
 #include "engine/core/Error.h"
@@ -53,6 +54,7 @@ void AddCommands(Driver& driver) {
     ScreenCommand::Register(driver);
     MonkeyCommands::Register(driver);
     PrefsCommands::Register(driver);
+    TextCommands::Register(driver);
     NetCommands::Register(driver);
 }
 

@@ -19,8 +19,8 @@ constexpr double kLongestFrame = 0.1;
 constexpr int kMinWidth = 360;
 constexpr int kMinHeight = 480;
 
-// The window's pointer goes through the runtime's router, as the driver's does: to an advertisement on
-// screen, else to the event system.
+// The window's pointer and keyboard go through the runtime's router, as the driver's does: to an
+// advertisement on screen, else to the event system.
 class RoutedPointer final : public engine::PointerInput {
   public:
     explicit RoutedPointer(engine::Runtime& runtime) : router_(sdk::AdPointerRouter::For(runtime)) {}
@@ -31,6 +31,8 @@ class RoutedPointer final : public engine::PointerInput {
     void PointerUp(engine::Vec2 point, engine::PointerButton button) override {
         router_.PointerUp(point, button);
     }
+    void TextInput(std::string_view utf8) override { router_.TextInput(utf8); }
+    void KeyPress(engine::EditKey key) override { router_.KeyPress(key); }
 
   private:
     sdk::AdPointerRouter& router_;

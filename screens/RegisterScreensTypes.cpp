@@ -3,8 +3,10 @@
 #include "screens/CallControls.h"
 #include "screens/CallDuration.h"
 #include "screens/CallRinging.h"
+#include "screens/CallerSettingsLink.h"
 #include "screens/IntroPageContent.h"
 #include "screens/JOVCallAudioView.h"
+#include "screens/JOVCallerSettingsView.h"
 #include "screens/JOVHomeView.h"
 #include "screens/JOVLoadView.h"
 #include "screens/JOVMenuView.h"
@@ -27,6 +29,8 @@ void RegisterScreensTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<CallRinging>("CallRinging");
     types.RegisterComponent<CallControls>("CallControls");
     types.RegisterComponent<IntroPageContent>("IntroPageContent");
+    types.RegisterComponent<JOVCallerSettingsView>("JOVCallerSettingsView");
+    types.RegisterComponent<CallerSettingsLink>("CallerSettingsLink");
 }
 
 }  // namespace screens

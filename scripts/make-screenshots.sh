@@ -21,6 +21,8 @@ mkdir -p "$out"
 # folder; the test's own "check" pictures are left out.
 sed -e "s|^shot \(.*\)$|screenshot $tmp/\1.png|" -e '/^check /d' scripts/screens.walk >"$tmp/walk.txt"
 
+mkdir -p "$tmp/data"
+cp tests/data/pictures/caller.jpg "$tmp/data/"
 build/callsim --headless --seed 7 --clock 2026-01-01T09:30:00Z --data-dir "$tmp/data" --script "$tmp/walk.txt" \
   >"$tmp/log.txt"
 if grep -E '^(> error|\[error\])' "$tmp/log.txt"; then

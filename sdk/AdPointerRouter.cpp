@@ -112,4 +112,18 @@ void AdPointerRouter::PointerUp(engine::Vec2 screenPosition, engine::PointerButt
     }
 }
 
+void AdPointerRouter::TextInput(std::string_view utf8) {
+    if (Network().Overlay().CoversScreen())
+        return;
+    if (engine::EventSystem* events = AppEvents(runtime_))
+        events->TextInput(utf8);
+}
+
+void AdPointerRouter::KeyPress(engine::EditKey key) {
+    if (Network().Overlay().CoversScreen())
+        return;
+    if (engine::EventSystem* events = AppEvents(runtime_))
+        events->KeyPress(key);
+}
+
 }  // namespace sdk

@@ -9,7 +9,9 @@
 // Positions are screen pixels from the bottom-left corner, on the runtime's device screen (what the renderer
 // draws the overlay on).
 // This is the app's one input path: the window's pointer, the driver's taps and drags and the monkey all go
-// through the runtime's router (For), so what takes a press in the window takes it headless too.
+// through the runtime's router (For), so what takes a press in the window takes it headless too. Typed text
+// and editing keys (the window's keyboard, the driver's `type` and `key`) go through it as well: to the
+// event system's focused field, and nowhere while a full-screen advertisement covers the app.
 // Usage:
 //   sdk::AdPointerRouter& router = sdk::AdPointerRouter::For(runtime);
 //   if (const std::string taker = router.TakerAt(p); !taker.empty()) ...   // "the banner"
@@ -17,9 +19,11 @@
 // Main thread only; the runtime must outlive it.
 
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vec2.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/TextInputHandler.h"
 
 namespace engine {
 class Runtime;
@@ -44,6 +48,9 @@ class AdPointerRouter {
         PointerDown(screenPosition);
         PointerUp(screenPosition);
     }
+
+    void TextInput(std::string_view utf8);
+    void KeyPress(engine::EditKey key);
 
     // What of the advertisement takes a press at the point now ("the banner", "the full-screen
     // interstitial", "the full-screen rewarded video"); empty when the press goes to the app.

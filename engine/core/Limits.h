@@ -38,11 +38,20 @@ inline constexpr std::size_t kArchivePathDepth = 64;    // folders in an entry's
 // 16384 is the largest texture side common GPUs take; 64 Mpx is 256 MB of RGBA.
 inline constexpr int kImageSide = 16384;
 inline constexpr std::int64_t kImagePixels = 64ll << 20;
+// A picture file named from outside (the caller's photo, engine/ui PictureFile): a phone camera's JPEG is a
+// few MB, and the largest picture within the bounds above compresses far below this.
+inline constexpr std::uintmax_t kPictureFileBytes = 32u << 20;
+
+// Typed text (engine/ui TextField): the most characters a field may be set to hold. A path on this system is
+// at most 4096 bytes, so a field for one needs no more.
+inline constexpr int kTextFieldChars = 4096;
 
 // The headless driver (app). A command line is short; a count past these would run for days.
 inline constexpr std::size_t kDriverLineBytes = 64u << 10;
 inline constexpr std::int64_t kDriverFrames = 10'000'000;  // `frames`, `monkey`: about 46 h at 60 frames/s
 inline constexpr double kDriverSeconds = 7 * 24 * 3600.0;  // `seconds`: a week of game time
+// `type`: a full text field of four-byte characters.
+inline constexpr std::size_t kDriverTypeBytes = 4 * static_cast<std::size_t>(kTextFieldChars);
 
 // The wall clock counts nanoseconds in 64 bits (1677 to 2262); a time set by hand (--clock, "clock") must lie
 // from 1900-01-01 up to, not including, 2200-01-01, and frames stop moving the clock at the end of that

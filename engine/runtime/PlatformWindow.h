@@ -3,31 +3,37 @@
 // runtime's scene, with the platform's input and window events turned into the runtime's. Open puts the
 // window's event source and presenter into the runtime's frame (input in step 1, drawing in step 7) and
 // installs the device's media backend, so sound and video play through it; pointer input goes to the
-// PointerInput given. Minimising and restoring send the pause notification, losing and regaining focus the
-// focus notification (the first frame announces focus, as a phone gives a starting app its focus); closing
-// asks to quit. A frame that would look as the last one is not drawn again.
+// PointerInput given, and so do typed text and the editing keys. Minimising and restoring send the pause
+// notification, losing and regaining focus the focus notification (the first frame announces focus, as a
+// phone gives a starting app its focus); closing asks to quit. A frame that would look as the last one is not
+// drawn again.
 // The player's window loop makes one (Make) and runs the frames. Main thread only; the runtime outlives it.
 
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vec2.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/PointerEventData.h"
+#include "engine/ui/TextInputHandler.h"
 
 namespace engine {
 
 class Runtime;
 
-// Where the window's pointer input goes, in screen pixels from the bottom-left.
+// Where the window's input goes: the pointer, in screen pixels from the bottom-left, and what the keyboard
+// types (UTF-8, as the platform's text input composed it) with the keys that edit it.
 class PointerInput {
   public:
     virtual ~PointerInput() = default;
     virtual void PointerDown(Vec2 screenPosition, PointerButton button) = 0;
     virtual void PointerMove(Vec2 screenPosition) = 0;
     virtual void PointerUp(Vec2 screenPosition, PointerButton button) = 0;
+    virtual void TextInput(std::string_view /*utf8*/) {}
+    virtual void KeyPress(EditKey /*key*/) {}
 };
 
 struct WindowSettings {

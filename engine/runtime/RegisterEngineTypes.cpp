@@ -11,6 +11,7 @@
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/TextLabel.h"
 
 namespace engine {
@@ -23,6 +24,7 @@ void RegisterEngineTypes(TypeRegistry& types) {
     types.RegisterComponent<TextLabel>("engine.TextLabel");
     types.RegisterComponent<ContentSizeFitter>("engine.ContentSizeFitter");
     types.RegisterComponent<Button>("engine.Button");
+    types.RegisterComponent<TextField>("engine.TextField");
     types.RegisterComponent<EventSystem>("engine.EventSystem");
     types.RegisterComponent<RectMask>("engine.RectMask");
     types.RegisterComponent<ScrollView>("engine.ScrollView");

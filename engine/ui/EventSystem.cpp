@@ -44,6 +44,9 @@ void EventSystem::PointerDown(Vec2 screenPosition, PointerButton button) {
     Graphic* hit = Raycast(screenPosition);
     clickTarget_ = NearestHandler<ClickHandler>(hit);
     dragTarget_ = NearestHandler<DragHandler>(hit);
+    // Leaving a field ends its edit before whatever was pressed acts (a Save button reads the finished text).
+    if (focused_ && focused_.Get() != clickTarget_.Get())
+        SetFocus(nullptr);
     Send<DragHandler>(dragTarget_, [this](DragHandler& h) { h.OnPotentialDrag(data_); });
 }
 
@@ -79,8 +82,43 @@ void EventSystem::PointerUp(Vec2 screenPosition, PointerButton button) {
     dragTarget_.Reset();
 }
 
+void EventSystem::TextInput(std::string_view utf8) {
+    if (TextInputHandler* handler = FocusedHandler())
+        Runtime::Current().Guard([&] { handler->OnTextInput(utf8); });
+}
+
+void EventSystem::KeyPress(EditKey key) {
+    if (TextInputHandler* handler = FocusedHandler())
+        Runtime::Current().Guard([&] { handler->OnEditKey(key); });
+}
+
+void EventSystem::SetFocus(Component* handler) {
+    if (handler && !dynamic_cast<TextInputHandler*>(handler))
+        handler = nullptr;
+    if (focused_.Get() == handler)
+        return;
+    if (auto* old = dynamic_cast<TextInputHandler*>(focused_.Get())) {
+        focused_.Reset();
+        Runtime::Current().Guard([&] { old->OnFocusChanged(false); });
+    }
+    focused_ = Ref<Component>(handler);
+    if (auto* now = dynamic_cast<TextInputHandler*>(handler))
+        Runtime::Current().Guard([&] { now->OnFocusChanged(true); });
+}
+
+Component* EventSystem::Focused() const {
+    return FocusedHandler() ? focused_.Get() : nullptr;
+}
+
+TextInputHandler* EventSystem::FocusedHandler() const {
+    if (!focused_ || !focused_->IsActiveAndEnabled())
+        return nullptr;
+    return dynamic_cast<TextInputHandler*>(focused_.Get());
+}
+
 void EventSystem::OnDisable() {
     Cancel();
+    SetFocus(nullptr);
 }
 
 void EventSystem::Cancel() {

@@ -37,6 +37,8 @@ class AppScreenshotsTest : public ::testing::Test {
             script += line + "\n";
         }
         std::ofstream(*dir_ / "walk.txt") << script;
+        fs::create_directories(*dir_ / "data");
+        fs::copy_file(TestWorld::SourceDir() / "tests/data/pictures/caller.jpg", *dir_ / "data/caller.jpg");
         run_ = new PlayerProcess({"--headless", "--seed", "7", "--data-dir", (*dir_ / "data").string(),
                                   "--script", (*dir_ / "walk.txt").string()});
     }
@@ -128,6 +130,29 @@ TEST_F(AppScreenshotsTest, TheVideoCallShowsAMovingPicture) {
     constexpr int top = 600, bottom = 1300;
     EXPECT_GT(call->Lit(top, bottom), 1080 * (bottom - top) / 4);
     EXPECT_GT(call->Differences(*later, top, bottom), 2000);
+}
+
+TEST_F(AppScreenshotsTest, TheTwoIntroPagesDiffer) {
+    const auto first = Shot("intro.png"), second = Shot("intro-2.png");
+    ASSERT_TRUE(first->Loaded() && second->Loaded());
+    // Their texts and pictures, over the same backdrop.
+    EXPECT_GT(first->Differences(*second, 200, 1700), 20000);
+}
+
+TEST_F(AppScreenshotsTest, TheSettingsShowTheCallersPhotoAndTheDelayChosen) {
+    const auto settings = Shot("settings.png");
+    ASSERT_TRUE(settings->Loaded());
+    // The sample photo's blue sky fills the round preview (the default avatar's back is purple).
+    int sky = 0;
+    for (int y = 150; y < 650; ++y) {
+        for (int x = 300; x < 780; ++x) {
+            const Color32 c = settings->At(x, y);
+            sky += c.b > 150 && c.b > c.r + 80;
+        }
+    }
+    EXPECT_GT(sky, 20000);
+    // The chosen delay's button in green.
+    EXPECT_GT(settings->Count({46, 204, 113}), 10000);
 }
 
 }  // namespace

@@ -84,6 +84,16 @@ seconds 1
 check
 tap stopCallBtn
 frames 2
+tap settingsBtn
+frames 2
+check
+tap JOVCallerSettingsView/Name
+frames 1
+check
+tap delay60Btn
+frames 1
+tap JOVCallerSettingsView/backBtn
+frames 2
 tap JOVMenuView/backBtn
 frames 2
 check
@@ -126,7 +136,7 @@ check
 const std::map<std::string, std::set<std::string>> kScreens = {
     {"Main",
      {"JOVLoadView", "JOVHomeView", "JVONextView", "JOVMenuView", "JVOChatView", "JOVCallAudioView",
-      "JVOCallVideoView"}},
+      "JVOCallVideoView", "JOVCallerSettingsView"}},
     {"AdTest", {}},
     {"Gallery",
      {"DemoView1", "DemoView2", "VyrUIManagerV2.VyrPickerWheelPopUp", "VyrUIManagerV2.VyrDailyRewardPopUp"}},

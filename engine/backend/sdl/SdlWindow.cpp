@@ -123,6 +123,16 @@ struct SdlWindow::State {
                         FromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)),
                         Button(e.button.button));
                 break;
+            // Text comes composed (an accent key, an input method), as UTF-8.
+            case SDL_TEXTINPUT:
+                events.TextInput(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.keysym.sym == SDLK_BACKSPACE)
+                    events.KeyPress(EditKey::Backspace);
+                else if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+                    events.KeyPress(EditKey::Enter);
+                break;
             case SDL_FINGERDOWN:
                 if (finger < 0) {
                     finger = e.tfinger.fingerId;
@@ -257,6 +267,8 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
     s.drawer = std::make_unique<SdlRenderer>(runtime_, s.renderer);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
     s.pointer = &pointer;
+    // On a desktop the keyboard types into whichever field has the focus.
+    SDL_StartTextInput();
 
     // Input and window events come in step 1 of each frame, drawing happens in step 7.
     std::weak_ptr<State> weak = state_;

@@ -429,6 +429,20 @@ async function main() {
     await shot(page, 'call-video');
     await go(page, 'stopCallBtn', 'JOVMenuView');
 
+    // The caller's settings: a name typed on the keyboard into the field tapped, kept in the store.
+    await go(page, 'settingsBtn', 'JOVCallerSettingsView');
+    await tap(page, 'JOVCallerSettingsView/Name');
+    await page.keyboard.type('Anna Lee');
+    await page.keyboard.press('Enter');
+    const name = await waitFor('the typed name', async () => {
+      const value = await hook(page, 'prefs get CallerName');
+      return /"Anna Lee"/.test(value) ? value : null;
+    }, 5000).catch(() => hook(page, 'prefs get CallerName'));
+    check(/"Anna Lee"/.test(name), `settings: a name typed into the tapped field is kept (${name.trim().split('\n').pop()})`);
+    await sleep(300);
+    await shot(page, 'settings');
+    await go(page, 'JOVCallerSettingsView/backBtn', 'JOVMenuView');
+
     // A saved value survives a reload and a browser restart, once its save has completed.
     const stamp = String(Date.now());
     const saved = await hook(page, `prefs set web_test_value ${stamp}`);

@@ -68,7 +68,7 @@ for target in "${targets[@]:2}"; do
     exe="$build/bench/$target"
     name="$target"
     case "$name" in
-    bench_player_process | bench_idle_chat)
+    bench_player_process | bench_idle_chat | bench_window_memory | bench_bare_window)
         if command -v xvfb-run >/dev/null; then
             run "$name" xvfb-run -a -s "-screen 0 1080x1920x24" "$exe"
         else
@@ -149,6 +149,12 @@ for b in rows("bench_menu_frame_drawn"):
         continue
     show("menu frame, drawn 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms", b["main_ms"] <= 4)
     print(f"       (whole process {b['process_ms']:.3f} ms a frame, new picture in {b['new_pictures']:.0%} of frames)")
+for b in rows("bench_chat_redraw"):
+    if "error_occurred" in b:
+        print("  ERR  chat redraw:", b.get("error_message", "")[:200])
+        continue
+    show("chat redraw, software renderer 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms",
+         b["main_ms"] <= 4)
 for b in rows("bench_menu_frame_headless"):
     if "error_occurred" in b:
         print("  ERR  menu frame, headless:", b.get("error_message", "")[:200])
@@ -160,13 +166,13 @@ for b in rows("bench_video_decode"):
         print("  ERR  decoding:", b.get("error_message", "")[:200])
         continue
     clip = b.get("label", "")
-    decode_only = b["direct_ms"] / b["ffmpeg_ms"]
-    show(f"decode {clip}: player decoding alone / ffmpeg decode only "
-         f"({b['direct_ms']:.3f} / {b['ffmpeg_ms']:.3f} ms)", decode_only, "x", "<= 1.15 x", decode_only <= 1.15)
-    show(f"decode {clip}: player / ffmpeg decode + RGBA ({b['player_ms']:.3f} / {b['ffmpeg_rgba_ms']:.3f} ms)",
-         b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
-    print(f"       (the player's whole figure against decode only: {b['ratio']:.2f} x; on one thread with the "
-          f"conversion {b['direct_convert_ms']:.3f} ms, {b['direct_convert_ms'] / b['ffmpeg_rgba_ms']:.2f} x)")
+    show(f"decode {clip}: player / ffmpeg same work, 450x800 RGBA ({b['player_ms']:.3f} / "
+         f"{b['ffmpeg_rgba_ms']:.3f} ms)", b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
+    show(f"decode {clip}: player / ffmpeg -threads 1 decode only ({b['player_ms']:.3f} / "
+         f"{b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.15 x", b["ratio"] <= 1.15)
+    print(f"       (on one thread, no worker: decoding alone {b['direct_ms']:.3f} ms, "
+          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x ffmpeg's; with scaling and conversion "
+          f"{b['direct_convert_ms']:.3f} ms)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])
@@ -178,6 +184,18 @@ for b in rows("bench_player_process"):
         label = b.get("label", "")
         what = "5 s of game time" if label == "headless" else "5 s with video"
         show(f"peak memory (VmHWM), {what} ({label})", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
+bare = next((b for b in rows("bench_bare_window") if "error_occurred" not in b), None)
+for b in rows("bench_window_memory"):
+    if "error_occurred" in b:
+        print("  ERR  window memory:", b.get("error_message", "")[:200])
+        continue
+    limit = min(150.0, bare["peak_MB"] + 40) if bare else 150.0
+    target = f"<= 150 MB and <= bare + 40 = {bare['peak_MB'] + 40:.0f} MB" if bare else "<= 150 MB (no baseline)"
+    for counter, what in (("start_MB", "start screens"), ("menu_MB", "menu with video"), ("chat_MB", "chat"),
+                          ("audio_call_MB", "audio call"), ("video_call_MB", "video call")):
+        show(f"window peak memory (VmHWM), {what}", b[counter], "MB", target, b[counter] <= limit)
+    print(f"       (bare SDL window on the same renderer: "
+          f"{bare['peak_MB']:.1f} MB; {b.get('label', '')})" if bare else "       (no bare-window baseline)")
 for b in rows("bench_idle_chat"):
     if "error_occurred" in b:
         print("  ERR  idle chat:", b.get("error_message", "")[:200])

@@ -37,6 +37,11 @@ class VideoDecoder {
     virtual const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) = 0;
     // Waits until a picture is queued or the worker has stopped; false when none came in time.
     virtual bool WaitForPicture(std::chrono::milliseconds timeout) = 0;
+    // The size the pictures are drawn to cover (the renderer keeps their shape and cuts off what sticks out):
+    // later pictures come no larger than needed for it, which spares memory and conversion for pixels never
+    // shown. 0 x 0, the default, keeps the clip's own size.
+    virtual void SetCoverSize(int width, int height) = 0;
+    // The clip's own picture size.
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     // What stopped the worker early (a decoding failure), once; empty otherwise.

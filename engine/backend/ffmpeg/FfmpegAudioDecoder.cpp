@@ -146,6 +146,21 @@ void AppendFrame(const AVFrame& frame, DecodedAudio& out) {
     }
 }
 
+// Room for the whole sound at once when the container says how long it is, so a long clip is not grown by
+// doubling (which leaves up to twice its size taken). A claim is trusted up to ten minutes; past that the
+// buffer grows as frames come.
+void ReserveForLength(const AVFormatContext& input, int stream, DecodedAudio& out) {
+    constexpr std::int64_t kTrustedSeconds = 600;
+    const AVStream& st = *input.streams[stream];
+    if (st.duration == AV_NOPTS_VALUE || st.duration <= 0)
+        return;
+    const std::int64_t frames = av_rescale_q(st.duration, st.time_base, AVRational{1, out.frequency});
+    if (frames <= 0 || frames > kTrustedSeconds * out.frequency)
+        return;
+    // One decoder block more than the length, for codecs that give out the whole last block.
+    out.samples.reserve(static_cast<std::size_t>(frames + 4096) * static_cast<std::size_t>(out.channels));
+}
+
 // Sends one packet (nullptr flushes) and takes every frame the decoder has ready.
 void Drain(AVCodecContext& codec, const AVPacket* packet, AVFrame& frame, DecodedAudio& out) {
     int rc = avcodec_send_packet(&codec, packet);
@@ -223,6 +238,7 @@ DecodedAudio Decode(const char* url, MemoryStream* memory, AudioFormat format) {
     std::unique_ptr<AVFrame, FrameDeleter> frame(av_frame_alloc());
     if (!packet || !frame)
         throw FormatError("out of memory");
+    ReserveForLength(*input, stream, out);
     for (;;) {
         const int rc = av_read_frame(input.get(), packet.get());
         if (rc == AVERROR_EOF)
@@ -243,6 +259,9 @@ DecodedAudio Decode(const char* url, MemoryStream* memory, AudioFormat format) {
         if (frames > 0 && values < out.samples.size())
             out.samples.resize(values);
     }
+    // A clip is kept for as long as it is used: room grown past its length is given back.
+    if (out.samples.capacity() - out.samples.size() > out.samples.size() / 16)
+        out.samples.shrink_to_fit();
     return out;
 }
 

@@ -16,8 +16,9 @@ namespace engine {
 
 namespace {
 
-// Pictures decoded ahead of time: enough to ride out a slow frame, small enough to switch clips at once.
-constexpr std::size_t kQueueLength = 3;
+// Pictures decoded ahead of time: enough to ride out a slow frame (two pictures are 130 ms of a 15 frames a
+// second clip), few enough to keep little memory and to switch clips at once.
+constexpr std::size_t kQueueLength = 2;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
 
@@ -81,6 +82,11 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() {
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
+}
+
+void FfmpegVideoDecoder::SetCoverSize(int width, int height) {
+    coverWidth_.store(width, std::memory_order_relaxed);
+    coverHeight_.store(height, std::memory_order_relaxed);
 }
 
 int FfmpegVideoDecoder::Width() const {
@@ -156,8 +162,6 @@ void FfmpegVideoDecoder::Work() {
         const std::int64_t pts =
             frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
         item.frame.pts = pts != AV_NOPTS_VALUE ? static_cast<double>(pts - c.startPts) * c.timeBase : 0.0;
-        item.frame.width = frame->width;
-        item.frame.height = frame->height;
         {
             // A buffer of a picture already shown is written again, which spares allocating and faulting in
             // a fresh one for every picture.
@@ -167,10 +171,13 @@ void FfmpegVideoDecoder::Work() {
                 spare_.pop_back();
             }
         }
+        c.converter.SetCoverSize(coverWidth_.load(std::memory_order_relaxed),
+                                 coverHeight_.load(std::memory_order_relaxed));
         if (!c.converter.Convert(*frame, item.frame.rgba)) {
             failure = "cannot convert its pictures";
             return false;
         }
+        c.converter.OutputSize(*frame, item.frame.width, item.frame.height);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stop_ || queue_.size() < kQueueLength; });
         if (stop_)

@@ -18,6 +18,8 @@ namespace engine {
 
 namespace {
 constexpr int kInitialChannels = 32;
+// Converted clips of at least this size (about three seconds of the device's sound) are let go once silent.
+constexpr std::size_t kKeptClipBytes = 512 * 1024;
 }  // namespace
 
 SdlMediaBackend::SdlMediaBackend(Log& log) : log_(log) {
@@ -53,32 +55,85 @@ Mix_Chunk* SdlMediaBackend::ChunkFor(const AudioClip& clip) {
     // Identity numbers are never reused, so a clip's conversion cannot be mistaken for another's.
     if (auto it = clips_.find(clip.GetInstanceId()); it != clips_.end())
         return it->second.chunk;
+    ReleaseSilentClips();
     Converted& converted = clips_[clip.GetInstanceId()];
     const auto& samples = clip.GetData();
     if (samples.empty() || clip.GetChannels() <= 0 || clip.GetChannels() > 8 || clip.GetFrequency() <= 0)
         return nullptr;
-    SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_F32SYS, static_cast<Uint8>(clip.GetChannels()), clip.GetFrequency(),
-                          deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_) < 0) {
+    if (!Convert(clip, converted.bytes)) {
         log_.Error("audio clip '" + clip.GetName() +
                    "' cannot be converted for the sound device: " + SDL_GetError());
+        converted.bytes = {};
         return nullptr;
     }
-    const std::size_t bytes = samples.size() * sizeof(float);
-    converted.bytes.resize(bytes * static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
-    std::memcpy(converted.bytes.data(), samples.data(), bytes);
-    cvt.buf = converted.bytes.data();
-    cvt.len = static_cast<int>(bytes);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        log_.Error("audio clip '" + clip.GetName() +
-                   "' cannot be converted for the sound device: " + SDL_GetError());
-        converted.bytes.clear();
-        return nullptr;
-    }
-    converted.bytes.resize(static_cast<std::size_t>(cvt.needed ? cvt.len_cvt : cvt.len));
     // The chunk points into the kept bytes and does not own them.
     converted.chunk = Mix_QuickLoad_RAW(converted.bytes.data(), static_cast<Uint32>(converted.bytes.size()));
     return converted.chunk;
+}
+
+bool SdlMediaBackend::Convert(const AudioClip& clip, std::vector<std::uint8_t>& out) const {
+    // Through a stream, a block at a time, into a buffer of the converted size: converting in place would
+    // need room for the largest step of the conversion (several times the clip) for the whole run.
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.GetChannels()), clip.GetFrequency(),
+                           deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_);
+    if (!stream)
+        return false;
+    const auto& samples = clip.GetData();
+    const std::size_t frames = samples.size() / static_cast<std::size_t>(clip.GetChannels());
+    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(deviceFormat_) / 8) *
+                                   static_cast<std::size_t>(deviceChannels_);
+    const auto expected =
+        static_cast<std::size_t>(static_cast<double>(frames) * deviceFrequency_ / clip.GetFrequency()) + 64;
+    out.clear();
+    out.reserve(expected * frameBytes);
+    constexpr std::size_t kBlock = 16384;
+    std::vector<std::uint8_t> block;
+    const auto take = [&] {
+        for (int available = SDL_AudioStreamAvailable(stream); available > 0;
+             available = SDL_AudioStreamAvailable(stream)) {
+            block.resize(static_cast<std::size_t>(available));
+            const int got = SDL_AudioStreamGet(stream, block.data(), available);
+            if (got <= 0)
+                return got == 0;
+            out.insert(out.end(), block.begin(), block.begin() + got);
+        }
+        return true;
+    };
+    bool ok = true;
+    for (std::size_t at = 0; ok && at < samples.size(); at += kBlock) {
+        const std::size_t count = std::min(kBlock, samples.size() - at);
+        ok = SDL_AudioStreamPut(stream, samples.data() + at, static_cast<int>(count * sizeof(float))) == 0 &&
+             take();
+    }
+    ok = ok && SDL_AudioStreamFlush(stream) == 0 && take();
+    SDL_FreeAudioStream(stream);
+    // Whole sample frames only.
+    out.resize(out.size() - out.size() % frameBytes);
+    return ok;
+}
+
+void SdlMediaBackend::ReleaseSilentClips() {
+    // A long clip no channel plays any more (a call's voice, a video's sound track) is converted again if it
+    // comes back; short ones stay, as they are played again and again.
+    for (auto it = clips_.begin(); it != clips_.end();) {
+        const Converted& converted = it->second;
+        if (converted.bytes.size() < kKeptClipBytes || IsPlaying(converted.chunk)) {
+            ++it;
+            continue;
+        }
+        Mix_FreeChunk(converted.chunk);
+        it = clips_.erase(it);
+    }
+}
+
+bool SdlMediaBackend::IsPlaying(const Mix_Chunk* chunk) const {
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        const int channel = static_cast<int>(i);
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk)
+            return true;
+    }
+    return false;
 }
 
 int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop) {
@@ -176,12 +231,21 @@ void SdlMediaBackend::StopAudio(int sourceId) {
 void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {
     StopVideo(playerId);
     try {
-        videos_[playerId] = VideoDecoder::Open(clip.GetFilePath(), loop);
+        std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip.GetFilePath(), loop);
+        decoder->SetCoverSize(coverWidth_, coverHeight_);
+        videos_[playerId] = std::move(decoder);
         videoOrder_.push_back(playerId);
     } catch (const std::exception& e) {
         videos_.erase(playerId);
         log_.Error("video '" + clip.GetName() + "' cannot be played: " + e.what());
     }
+}
+
+void SdlMediaBackend::SetVideoCoverSize(int width, int height) {
+    coverWidth_ = width;
+    coverHeight_ = height;
+    for (auto& [id, decoder] : videos_)
+        decoder->SetCoverSize(width, height);
 }
 
 void SdlMediaBackend::ShowVideoFrame(int playerId, double time, std::int64_t) {

@@ -2,7 +2,8 @@
 // The device backend for a window: audio through SDL_mixer on the default output, video decoded with FFmpeg
 // (VideoDecoder) for the renderer to show. Each source's clip plays on a mixer channel of its own and every
 // one-shot on another, so stopping a source silences exactly its own sounds. Clips are converted once to the
-// device's format and kept for the run. Without an audio device audio is skipped (one warning line) and video
+// device's format; short ones are kept for the run, long ones (a call's voice, a video's sound track) only
+// while a channel plays them. Without an audio device audio is skipped (one warning line) and video
 // still plays; a video that cannot be opened is one error line and a black backdrop.
 // Usage:
 //   MediaSystem::Of(runtime).SetBackend(std::make_unique<SdlMediaBackend>(runtime.GetLog()));
@@ -43,6 +44,10 @@ class SdlMediaBackend final : public MediaBackend {
     void ShowVideoFrame(int playerId, double time, std::int64_t frame) override;
     void StopVideo(int playerId) override;
 
+    // The size video pictures are drawn to cover (the window's drawable size): decoders scale their pictures
+    // down to it. 0 x 0 keeps the clips' own sizes.
+    void SetVideoCoverSize(int width, int height);
+
     // The picture of the player started last that still plays; nullptr when none shows anything.
     const VideoFrame* CurrentVideoFrame() const;
     // The decoder of a playing player (nullptr when it has none), for tests.
@@ -64,6 +69,10 @@ class SdlMediaBackend final : public MediaBackend {
     };
 
     Mix_Chunk* ChunkFor(const AudioClip& clip);
+    // The clip's samples in the device's format; false (SDL_GetError says why) when they cannot be.
+    bool Convert(const AudioClip& clip, std::vector<std::uint8_t>& out) const;
+    void ReleaseSilentClips();
+    bool IsPlaying(const Mix_Chunk* chunk) const;
     int StartChannel(Mix_Chunk* chunk, bool loop);
     void SetVolume(int channel, float volume, bool mute);
     void Halt(int sourceId, bool oneShotsToo);
@@ -77,6 +86,8 @@ class SdlMediaBackend final : public MediaBackend {
     std::vector<Owner> owners_;
 
     std::map<int, std::unique_ptr<VideoDecoder>> videos_;
+    int coverWidth_ = 0;
+    int coverHeight_ = 0;
     // Players in the order they started, latest last.
     std::vector<int> videoOrder_;
 };

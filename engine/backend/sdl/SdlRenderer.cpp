@@ -222,11 +222,14 @@ void SdlRenderer::DrawVideo() {
     if (!videoTexture_ || videoWidth_ != picture->width || videoHeight_ != picture->height) {
         if (videoTexture_)
             SDL_DestroyTexture(videoTexture_);
-        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+        // Static: SDL keeps a second copy of the pixels of a streaming texture for locking, never used here.
+        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                           picture->width, picture->height);
         if (!videoTexture_)
             return;
         SDL_SetTextureScaleMode(videoTexture_, SDL_ScaleModeLinear);
+        // Video pictures are opaque: copied, not blended.
+        SDL_SetTextureBlendMode(videoTexture_, SDL_BLENDMODE_NONE);
         videoWidth_ = picture->width;
         videoHeight_ = picture->height;
         videoSerial_ = picture->serial - 1;
@@ -300,13 +303,15 @@ void SdlRenderer::CopyPlaced(SDL_Texture* texture, const SDL_Rect* src, const Re
 }
 
 void SdlRenderer::FillPlaced(Color32 c, const Rect& local, const UiMatrix& m, const Frame& frame) {
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     if (m.IsIdentity()) {
+        // An opaque colour is written, not blended: the same pixels, for the cost of a fill.
+        SDL_SetRenderDrawBlendMode(target_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         const SDL_FRect dst = frame.ToPixels(local);
         SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(target_, &dst);
         return;
     }
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     const SDL_Color colour{c.r, c.g, c.b, c.a};
     const Vec2 corners[4] = {
         local.Min(), {local.x + local.width, local.y}, local.Max(), {local.x, local.y + local.height}};
@@ -362,7 +367,12 @@ void SdlRenderer::DrawImage(Image& image, const UiPlacement& at, const Frame& fr
         if (width <= 0 || height <= 0)
             return;
         if (SDL_Texture* baked = BakedTexture(image, texture, src, width, height, frame.scale * axis.y)) {
-            if (at.toCanvas.IsIdentity()) {
+            // Turned, the corners round the copy are see-through, so only an upright copy may skip blending.
+            const bool upright = at.toCanvas.IsIdentity();
+            SDL_SetTextureBlendMode(baked, upright && baked_[image.GetInstanceId()].opaque
+                                               ? SDL_BLENDMODE_NONE
+                                               : SDL_BLENDMODE_BLEND);
+            if (upright) {
                 const SDL_FRect dst = frame.ToPixels(filled);
                 const SDL_FRect whole{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
                 SDL_RenderCopyF(target_, baked, nullptr, &whole);
@@ -435,10 +445,26 @@ SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const 
         }
     }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+    // A copy with no see-through pixel is drawn without blending, which on a software renderer is a plain
+    // copy of its rows instead of a blend of every pixel.
+    entry.opaque = Opaque(width, height);
     SDL_SetRenderTarget(target_, previous);
     SDL_RenderSetClipRect(target_, clipped ? &clip : nullptr);
-    SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
     return entry.texture;
+}
+
+bool SdlRenderer::Opaque(int width, int height) {
+    std::vector<std::uint32_t>& pixels = readBack_;
+    pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    if (SDL_RenderReadPixels(target_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), width * 4) != 0)
+        return false;
+    // RGBA32 is R, G, B, A in memory: alpha is the last byte of each pixel.
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(pixels.data());
+    for (std::size_t i = 3; i < pixels.size() * 4; i += 4) {
+        if (bytes[i] != 255)
+            return false;
+    }
+    return true;
 }
 
 SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& sprite) {

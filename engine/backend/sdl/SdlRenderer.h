@@ -106,6 +106,8 @@ class SdlRenderer {
         Color32 color;
         float pixelsPerUnit = 0;
         SDL_Texture* texture = nullptr;
+        // No see-through pixel in the copy: it is drawn upright without blending.
+        bool opaque = false;
     };
     struct Frame;
 
@@ -121,6 +123,8 @@ class SdlRenderer {
                     const Frame& frame);
     void FillPlaced(Color32 colour, const Rect& local, const UiMatrix& m, const Frame& frame);
     void ApplyClip(const Frame& frame, const Rect* clip);
+    // Whether every pixel of the current render target's top-left width x height is opaque.
+    bool Opaque(int width, int height);
     SDL_Texture* SpriteTexture(const Sprite& sprite);
     SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height,
                               float pixelsPerUnit);
@@ -145,6 +149,7 @@ class SdlRenderer {
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.
     bool bakeImages_ = false;
     std::unordered_map<int, BakedEntry> baked_;
+    std::vector<std::uint32_t> readBack_;
     std::unordered_map<int, TextEntry> texts_;
     std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
     std::size_t textBuilds_ = 0;

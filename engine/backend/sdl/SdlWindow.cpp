@@ -25,6 +25,8 @@ struct SdlWindow::State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     std::unique_ptr<SdlRenderer> drawer;
+    // The device backend this window installed; the media system owns it.
+    SdlMediaBackend* media = nullptr;
     PointerInput* pointer = nullptr;
     bool videoStarted = false;
     // Start-up time is measured up to the first picture on screen, which one log line marks.
@@ -58,6 +60,9 @@ struct SdlWindow::State {
         if (w > 0 && h > 0) {
             runtime->GetDevice().screenWidth = w;
             runtime->GetDevice().screenHeight = h;
+            // Videos are drawn over the whole window: decoded larger than that would only be scaled down.
+            if (media)
+                media->SetVideoCoverSize(w, h);
         }
         float ddpi = 0;
         if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(window), 0), &ddpi, nullptr, nullptr) == 0 &&
@@ -263,6 +268,8 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
 
     auto media = std::make_unique<SdlMediaBackend>(runtime_.GetLog());
     SdlMediaBackend* backend = media.get();
+    s.media = backend;
+    s.UpdateScreen();
     MediaSystem::Of(runtime_).SetBackend(std::move(media));
     s.drawer = std::make_unique<SdlRenderer>(runtime_, s.renderer);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });

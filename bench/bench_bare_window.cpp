@@ -1,0 +1,75 @@
+// The baseline of the window's memory target: a bare SDL window made as the player's window makes it (same
+// size, flags, scaling hint and renderer, so the same software OpenGL under Xvfb), cleared and presented at
+// 60 frames a second for the same three seconds as each of bench_window_memory's stretches, with the same
+// sound device opened. The figure is the process's peak resident size (VmHWM) in MB, read the same way.
+
+#include <benchmark/benchmark.h>
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "bench/ProcessMemory.h"
+
+namespace {
+
+constexpr auto kDwell = std::chrono::seconds(3);
+
+void BM_BareSdlWindow(benchmark::State& state) {
+    const char* display = std::getenv("DISPLAY");
+    const bool hasDisplay = display && *display;
+    if (!hasDisplay)
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) {
+        state.SkipWithError((std::string("SDL did not start: ") + SDL_GetError()).c_str());
+        return;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_AudioSpec wanted{};
+    wanted.freq = 44100;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 2;
+    wanted.samples = 1024;
+    const SDL_AudioDeviceID audio = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (!renderer || audio == 0) {
+        state.SkipWithError((std::string("no window, renderer or sound device: ") + SDL_GetError()).c_str());
+        SDL_Quit();
+        return;
+    }
+    SDL_PauseAudioDevice(audio, 0);
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::microseconds(16667);
+    for (auto _ : state) {
+        const auto end = Clock::now() + kDwell;
+        auto next = Clock::now() + period;
+        int shade = 0;
+        while (Clock::now() < end) {
+            SDL_Event e;
+            while (SDL_PollEvent(&e)) {
+            }
+            // A picture that changes, so every frame is drawn and presented.
+            shade = (shade + 1) % 256;
+            SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(shade), 32, 64, 255);
+            SDL_RenderClear(renderer);
+            SDL_RenderPresent(renderer);
+            std::this_thread::sleep_until(next);
+            next += period;
+        }
+    }
+    state.counters["peak_MB"] = bench::PeakMb();
+    state.SetLabel(hasDisplay ? "window on DISPLAY" : "offscreen window");
+    SDL_CloseAudioDevice(audio);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+}
+BENCHMARK(BM_BareSdlWindow)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

@@ -75,7 +75,7 @@ async function measure(browser, url, decoder) {
   const cdp = await page.createCDPSession();
   await cdp.send('Performance.enable');
   const task = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
-  await page.goto(url + '?decoder=' + decoder + '&idle', { waitUntil: 'load' });
+  await page.goto(url + '?decoder=' + decoder, { waitUntil: 'load' });
   const t0 = await task();
   const cpu0 = chromiumCpu(browser);
   let results = null;

@@ -1,9 +1,11 @@
 // The language file loader: fuzzed text is the packaged English file of a fresh runtime, read on the first
 // lookup. Checks: a lookup either answers or fails with the documented FormatError (the text is not a
-// language file) or DuplicateKeyError; once loaded, every key of the file before its first repeated key
+// language file) or DuplicateKeyError; a refused file is not read again while it is unchanged, so the next
+// lookup answers with its key and no error; once loaded, every key of the file before its first repeated key
 // translates to its text, and a key the file lacks comes back as itself.
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -43,13 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         VyrLocalizationSystem::GetText(absent);
     } catch (const engine::FormatError&) {
-        // Nothing is kept: the next lookup reads the file again and fails the same way.
+        // Remembered as refused until the file changes: the next lookup does not read it again.
+        std::string answer;
         try {
-            VyrLocalizationSystem::GetText(absent);
-        } catch (const engine::FormatError&) {
-            return 0;
+            answer = VyrLocalizationSystem::GetText(absent);
+        } catch (const std::exception& e) {
+            FuzzFail(std::string("a refused language file was read again on the next lookup: ") + e.what());
         }
-        FuzzFail("a language text refused once was taken on the next lookup");
+        if (answer != absent)
+            FuzzFail("a lookup after a refused language file does not come back as its key");
+        return 0;
     } catch (const engine::DuplicateKeyError&) {
     }
 

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "engine/assets/JsonRecordReader.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
@@ -16,6 +17,18 @@ struct VyrLocalizationSystem::State {
 
     std::optional<VyrLocalLanguage> localLanguage;
     std::unordered_map<std::string, std::string> translations;
+    // The language whose file gave no record (it was refused, or held nothing), and that file as it was
+    // then: it is not read again until it changes, so that a broken file costs one read, not one per label.
+    struct FailedLoad {
+        std::string path;
+        std::optional<engine::Resources::FileState> file;
+    };
+    std::optional<FailedLoad> failed;
+
+    void Load(engine::Resources& resources, const std::string& path);
+    void Remember(engine::Resources& resources, const std::string& path,
+                  const std::optional<engine::Resources::FileState>& file);
+    void Fill(const std::string& path);
 };
 
 VyrLocalizationSystem::State* VyrLocalizationSystem::CurrentState() {
@@ -60,6 +73,51 @@ std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::s
 
 }  // namespace
 
+void VyrLocalizationSystem::State::Load(engine::Resources& resources, const std::string& path) {
+    const std::optional<engine::Resources::FileState> file = resources.StateOf(path);
+    if (failed && failed->path == path && failed->file == file)
+        return;
+    failed.reset();
+    const engine::Asset* asset = resources.Load(path);
+    if (!asset) {
+        // A file that could not be read (the resources logged why) waits for a change like a refused one;
+        // with no file at all, looking again is cheap, and the file may come.
+        if (file)
+            failed = FailedLoad{path, file};
+        return;
+    }
+    const auto* text = dynamic_cast<const engine::TextAsset*>(asset);
+    try {
+        if (text)
+            localLanguage = ReadLanguage(path, text->GetText());
+    } catch (...) {
+        Remember(resources, path, file);
+        throw;
+    }
+    if (!localLanguage)
+        Remember(resources, path, file);
+}
+
+void VyrLocalizationSystem::State::Remember(engine::Resources& resources, const std::string& path,
+                                            const std::optional<engine::Resources::FileState>& file) {
+    failed = FailedLoad{path, file};
+    // Its text is not kept: once the file changes, the next lookup reads it afresh.
+    if (file)
+        resources.Release(path);
+}
+
+void VyrLocalizationSystem::State::Fill(const std::string& path) {
+    // The new table replaces the old one before it is filled, so a duplicate leaves the pairs read so far in
+    // place.
+    translations = {};
+    for (const VyrLanguageText& item : localLanguage->items) {
+        if (!translations.emplace(item.key, item.translated).second) {
+            throw engine::DuplicateKeyError("the language file '" + path + "' has the key '" + item.key +
+                                            "' more than once");
+        }
+    }
+}
+
 std::string VyrLocalizationSystem::GetText(const std::string& key) {
     State* state = CurrentState();
     if (!state)
@@ -68,20 +126,9 @@ std::string VyrLocalizationSystem::GetText(const std::string& key) {
     rt.GetLog().Info("_" + key);
     if (!state->localLanguage) {
         const std::string path = "language/" + Language();
-        if (auto* file = rt.GetResources().Load<engine::TextAsset>(path)) {
-            state->localLanguage = ReadLanguage(path, file->GetText());
-            if (state->localLanguage) {
-                // The new table replaces the old one before it is filled, so a duplicate leaves the pairs
-                // read so far in place.
-                state->translations = {};
-                for (const VyrLanguageText& item : state->localLanguage->items) {
-                    if (!state->translations.emplace(item.key, item.translated).second) {
-                        throw engine::DuplicateKeyError("the language file '" + path + "' has the key '" +
-                                                        item.key + "' more than once");
-                    }
-                }
-            }
-        }
+        state->Load(rt.GetResources(), path);
+        if (state->localLanguage)
+            state->Fill(path);
     }
     auto it = state->translations.find(key);
     return it == state->translations.end() ? key : it->second;

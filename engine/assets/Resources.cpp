@@ -1,5 +1,7 @@
 #include "engine/assets/Resources.h"
 
+#include <sys/stat.h>
+
 #include <exception>
 #include <system_error>
 
@@ -80,6 +82,33 @@ Asset& Resources::Add(std::string path, std::unique_ptr<Asset> asset) {
 
 void Resources::AddLoader(std::string suffix, Loader loader) {
     loaders_.emplace_back(std::move(suffix), std::move(loader));
+}
+
+std::optional<Resources::FileState> Resources::StateOf(std::string_view path) const {
+    if (!IsSafePath(path))
+        return std::nullopt;
+    const std::string key = KeyOf(path);
+    for (const auto& entry : loaders_) {
+        const std::filesystem::path file = root_ / (key + entry.first);
+        struct stat info {};
+        // As Load does: the link is followed, and only a plain file counts.
+        if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        return FileState{file,
+                         static_cast<std::uintmax_t>(info.st_size),
+                         static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                         static_cast<std::int64_t>(info.st_mtim.tv_nsec),
+                         static_cast<std::uint64_t>(info.st_dev),
+                         static_cast<std::uint64_t>(info.st_ino)};
+    }
+    return std::nullopt;
+}
+
+void Resources::Release(std::string_view path) {
+    if (!IsSafePath(path))
+        return;
+    // Moved out first, as in ReleaseAll: the asset's release step must find the cache consistent.
+    const auto released = cache_.extract(KeyOf(path));
 }
 
 void Resources::ReleaseAll() {

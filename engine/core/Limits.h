@@ -62,8 +62,8 @@ inline constexpr std::chrono::seconds kClockLatest{7'258'118'400};     // 2200-0
 // Any message that quotes outside input quotes at most this many bytes of it (see Excerpt).
 inline constexpr std::size_t kExcerptBytes = 80;
 
-// A language file that failed to load is read again only once it has changed on disk, and its state is
-// looked at no more often than this.
-inline constexpr std::chrono::milliseconds kLanguageRetryInterval{1'000};
+// A language file that gave no record is read again only once it has changed on disk (its size, time of
+// change or identity; see VyrLocalizationSystem): that bounds its reads by its changes, and needs no value
+// here. Looking at the file's state is one stat per lookup.
 
 }  // namespace engine::limits

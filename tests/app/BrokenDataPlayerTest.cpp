@@ -139,8 +139,8 @@ struct Case {
     std::string more = "";       // driver commands after the walk
     std::string seen = "";       // a part of a line the output must hold
     std::string neverSeen = "";  // a part of a line the output must not hold
-    // Every lookup of a text fails: as many error lines, all `errors[0]`, as lookups.
-    bool everyLookupFails = false;
+    // Many labels look their texts up: the errors above are the same however many there are.
+    bool manyLookups = false;
 };
 
 std::string Script(const Case& c) {
@@ -270,12 +270,13 @@ TEST(BrokenDataPlayerTest, EachBrokenPieceFailsWithItsLineAndTheRestOfTheAppStil
                  "empty"},
         // The language file: labels keep their keys where it cannot be used.
         {"the language file is missing", Remove(language), kWalk, {}},
-        {.what = "the language file is not JSON: every label's lookup fails and tries again",
+        {.what = "the language file is not JSON: the first lookup fails, and the unchanged file is not read "
+                 "again for the labels after it",
          .breakIt = Replace(language, "{\"items\": [{\"key\": "),
          .walk = kWalk,
          .errors = {"FormatError: the language file 'language/English' is not valid JSON (syntax error at "
                     "byte 20)"},
-         .everyLookupFails = true},
+         .manyLookups = true},
         // The walk ends on the first intro page, whose "Next" button shows the translation.
         {.what = "the language file has items of the wrong kinds and lacks keys",
          .breakIt = Replace(
@@ -328,18 +329,15 @@ TEST(BrokenDataPlayerTest, EachBrokenPieceFailsWithItsLineAndTheRestOfTheAppStil
             if (line.starts_with("[info] _"))
                 ++lookups;
         }
-        if (c.everyLookupFails) {
-            ASSERT_EQ(c.errors.size(), 1u);
-            EXPECT_GT(lookups, 0u);
-            EXPECT_EQ(errors, std::vector<std::string>(lookups, c.errors[0]));
-        } else {
-            EXPECT_EQ(errors.size(), c.errors.size()) << ::testing::PrintToString(errors);
-            for (const std::string& error : c.errors) {
-                std::size_t found = 0;
-                for (const std::string& line : errors)
-                    found += line.find(error) != std::string::npos ? 1 : 0;
-                EXPECT_EQ(found, 1u) << error;
-            }
+        if (c.manyLookups) {
+            EXPECT_GT(lookups, 10u) << "the walk makes labels that look up their texts";
+        }
+        EXPECT_EQ(errors.size(), c.errors.size()) << ::testing::PrintToString(errors);
+        for (const std::string& error : c.errors) {
+            std::size_t found = 0;
+            for (const std::string& line : errors)
+                found += line.find(error) != std::string::npos ? 1 : 0;
+            EXPECT_EQ(found, 1u) << error;
         }
         if (!c.seen.empty()) {
             EXPECT_THAT(lines, Contains(HasSubstr(c.seen)));

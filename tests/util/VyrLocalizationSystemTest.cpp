@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <unicode/utf8.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -23,6 +25,9 @@
 #include "util/VyrTextLocalization.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 // A world whose packaged resources are a temporary folder of language files.
 class LanguageFolder {
@@ -180,6 +185,67 @@ TEST(VyrLocalizationSystemTest, ADuplicateKeyFailsTheLoadingLabelAndKeepsThePair
     for (const auto& [key, text] : after)
         EXPECT_EQ(VyrLocalizationSystem::GetText(key), text) << key;
     EXPECT_EQ(world.Errors().size(), 1u) << "the file is not read again";
+}
+
+// A broken file costs one read for a whole screen of labels while it stays as it is: each read of it is one
+// error, so the error lines count the reads. Once the file changes in any way a save can change it, the
+// next label reads it again.
+TEST(VyrLocalizationSystemTest, ABrokenFileIsReadOnceUntilItChanges) {
+    // Both of one length, so that only the time of change or the file's identity tells them apart.
+    const std::string fixed = R"({"items": [{"key": "Start", "translated": "Comenzar"}]})";
+    const std::string broken = fixed.substr(0, fixed.size() - 1) + " ";
+    // Large, and broken only at its end, so that each read is a whole parse.
+    std::string large = R"({"items": [)";
+    for (int i = 0; i < 40'000; ++i)
+        large += R"({"key": "key )" + std::to_string(i) + R"(", "translated": "text"}, )";
+    large += R"({"key": "Start", "translated": )";
+
+    const fs::path file = "language/Spanish.json";
+    const struct {
+        const char* name;
+        std::string before;
+        std::function<void(const fs::path&)> change;
+    } cases[] = {
+        {"rewritten with another length", large,
+         [&](const fs::path& path) { std::ofstream(path, std::ios::trunc) << fixed; }},
+        {"rewritten in place with the same length", broken,
+         [&](const fs::path& path) {
+             const auto changed = fs::last_write_time(path);
+             std::ofstream(path, std::ios::in | std::ios::out) << fixed;
+             fs::last_write_time(path, changed + std::chrono::seconds(1));
+         }},
+        {"replaced by renaming a file of the same length over it", broken,
+         [&](const fs::path& path) {
+             const fs::path next = path.parent_path() / "Spanish.json.new";
+             std::ofstream(next) << fixed;
+             fs::last_write_time(next, fs::last_write_time(path));
+             fs::rename(next, path);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LanguageFolder folder;
+        folder.Write("Spanish", c.before);
+        TestWorld world(folder.Options());
+        RegisterUtilTypes(world.rt.Types());
+        world.rt.GetDevice().systemLanguage = "Spanish";
+        const auto label = [&world] {
+            auto& object = world.rt.CreateSceneObject("Label");
+            auto& text = object.AddComponent<engine::TextLabel>();
+            text.text = "Start";
+            object.AddComponent<VyrTextLocalization>();
+            return text.text;
+        };
+
+        for (int i = 0; i < 200; ++i)
+            ASSERT_EQ(label(), "Start") << i;
+        ASSERT_EQ(world.Errors().size(), 1u) << "one read for every label";
+        EXPECT_THAT(world.Errors()[0], HasSubstr("the language file 'language/Spanish' is not valid JSON"));
+
+        c.change(folder.dir / file);
+        EXPECT_EQ(label(), "Comenzar");
+        EXPECT_EQ(world.Errors().size(), 1u);
+    }
 }
 
 TEST(VyrLocalizationSystemTest, TextLocalizationTranslatesItsLabelOnceWhenCreated) {

@@ -7,6 +7,7 @@
 
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
+#include "tooling/OffFrameStep.h"
 #include "tooling/SafeFolder.h"
 #include "tooling/SafePath.h"
 #include "tooling/ZipExtractor.h"
@@ -127,33 +128,44 @@ struct PackageInstaller::Import {
     std::size_t copied = 0;
 };
 
+// What the extraction found, left by its thread for the main thread.
+struct PackageInstaller::Extracted {
+    std::optional<fs::path> package;
+    std::optional<fs::path> rootFolder;  // absolute
+};
+
 PackageTask PackageInstaller::UnzipAndInstall(const std::string& zipPath,
                                               const std::vector<std::string>& zipDirectoriesToImport) {
     PackageTask task;
-    std::optional<bool> result;
-    std::optional<std::string> root;
-    fs::path extractFolder;
-    try {
-        const fs::path zip(zipPath);
-        extractFolder = zip.parent_path() / ("Extract-" + zip.filename().string());
-        fs::create_directories(extractFolder);
-        ZipExtractor::ExtractAll(zip, extractFolder);
-        if (const auto package = FindAssetPackage(extractFolder)) {
-            InstallAssetPackage(fs::absolute(*package).string());
-            result = true;
-        } else if (zipDirectoriesToImport.empty() || !(root = FirstTopLevelFolder(extractFolder))) {
-            result = false;
-        }
-    } catch (...) {
-        task.Fault(AsIoError(std::current_exception()));
-        return task;
-    }
-    if (result) {
-        task.Finish(*result);
-        return task;
-    }
-    RunImport(
-        std::make_shared<Import>(Import{task, zipDirectoriesToImport, fs::absolute(extractFolder) / *root}));
+    const fs::path zip(zipPath);
+    const fs::path extractFolder = zip.parent_path() / ("Extract-" + zip.filename().string());
+    auto found = std::make_shared<Extracted>();
+    OffFrameStep::Run(
+        [zip, extractFolder, found, importing = !zipDirectoriesToImport.empty()] {
+            fs::create_directories(extractFolder);
+            ZipExtractor::ExtractAll(zip, extractFolder);
+            found->package = FindAssetPackage(extractFolder);
+            if (found->package || !importing)
+                return;
+            if (const auto root = FirstTopLevelFolder(extractFolder))
+                found->rootFolder = fs::absolute(extractFolder) / *root;
+        },
+        [task, found, zipDirectoriesToImport](std::exception_ptr error) {
+            if (!error && found->package) {
+                try {
+                    InstallAssetPackage(fs::absolute(*found->package).string());
+                } catch (...) {
+                    error = std::current_exception();
+                }
+            }
+            if (error) {
+                task.Fault(AsIoError(error));
+            } else if (found->package || !found->rootFolder) {
+                task.Finish(found->package.has_value());
+            } else {
+                RunImport(std::make_shared<Import>(Import{task, zipDirectoriesToImport, *found->rootFolder}));
+            }
+        });
     return task;
 }
 
@@ -164,9 +176,17 @@ void PackageInstaller::RunImport(const std::shared_ptr<Import>& import) {
             const fs::path source = ImportSource(import->rootFolder, entry);
             if (!fs::is_directory(source))
                 continue;  // not in this archive: the task will end false
-            Copy(source.string(), ImportTarget(entry).string());
-            ++import->copied;
-            engine::Runtime::Current().GetMainThreadQueue().Post([import] { RunImport(import); });
+            // Checked here, where the data folder is known; the copy itself refuses links on its way.
+            const fs::path target = ImportTarget(entry);
+            OffFrameStep::Run([source = source.string(), target = target.string()] { Copy(source, target); },
+                              [import](std::exception_ptr error) {
+                                  if (error) {
+                                      import->task.Fault(AsIoError(error));
+                                      return;
+                                  }
+                                  ++import->copied;
+                                  RunImport(import);
+                              });
             return;
         }
     } catch (...) {

@@ -5,8 +5,10 @@
 // Usage:
 //   PackageTask task = PackageInstaller::UnzipAndInstall("/tmp/pkg.zip", {"Assets/Plugins/Tools"});
 //   // extracted to "/tmp/Extract-pkg.zip"; "Tools" is copied into the data folder over the next frames
-// UnzipAndInstall runs on the caller's thread up to its first copy; after each copy it yields through the
-// running runtime's main-thread queue and goes on in a later frame. A copy runs on the main thread.
+// Called from a frame (a runtime is running), UnzipAndInstall starts the extraction on a thread of its own
+// and returns at once: the frame goes on, and a later frame takes the extraction's end, then starts each
+// copy the same way in turn (OffFrameStep). The task ends on the main thread, in a frame after the call.
+// With no runtime running, everything runs on the caller's thread before UnzipAndInstall returns.
 
 #include <filesystem>
 #include <memory>
@@ -38,9 +40,10 @@ class PackageInstaller {
 
   private:
     struct Import;
+    struct Extracted;
 
     static void CopyAll(const std::filesystem::path& source, const std::filesystem::path& target);
-    // Copies the listed folders from the next one on, yielding after each copy; ends the task after the last.
+    // Copies the listed folders from the next one on, each off the frame; ends the task after the last.
     static void RunImport(const std::shared_ptr<Import>& import);
 };
 

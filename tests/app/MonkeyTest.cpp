@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Limits.h"
 #include "engine/ui/Button.h"
 #include "support/BoxLayout.h"
 #include "support/DriverFixture.h"
@@ -145,6 +147,24 @@ TEST_F(MonkeyTest, TheCommandPrintsTheSummaryAndRefusesBadArguments) {
     EXPECT_THAT(out.str(), ::testing::StartsWith("> monkey: 500 frames, seed 3, "));
     EXPECT_THAT(out.str(), ::testing::HasSubstr("\n> unexpected lines: 0\n"));
     EXPECT_THAT(out.str(), ::testing::Not(::testing::HasSubstr("> error")));
+}
+
+// A count past the bound of engine/core/Limits.h is refused with one error line before a single frame runs,
+// rather than run for days (or, for the largest count there is, for ever). The count just past the bound
+// comes first: without the bound it would run, and the frame count would show it.
+TEST_F(MonkeyTest, ACountPastItsBoundIsRefusedBeforeAnyFrameRuns) {
+    callsim::MonkeyCommands::Register(driver);
+    const std::string bound = std::to_string(engine::limits::kDriverFrames);
+    for (const std::string& count :
+         {std::to_string(engine::limits::kDriverFrames + 1), std::string("9223372036854775807")}) {
+        out.str("");
+        driver.Execute("monkey " + count + " 3");
+        const std::string printed = out.str();
+        EXPECT_THAT(printed, ::testing::StartsWith("> error: monkey: " + count + " is more than " + bound +
+                                                   ", the most one command takes"));
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        ASSERT_EQ(world.rt.GetTime().FrameCount(), 0) << count;
+    }
 }
 
 }  // namespace

@@ -6,12 +6,15 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Error.h"
@@ -90,6 +93,16 @@ class PackageInstallerTest : public ::testing::Test {
         return zip_;
     }
     fs::path Extracted() const { return zip_.parent_path() / "Extract-pkg.zip"; }
+    // Runs frames until the task ends: its extraction and copies run on threads of their own, and their ends
+    // are taken in frames.
+    PackageTask Await(const PackageTask& task) {
+        for (int i = 0; i < 20'000 && !task.IsDone(); ++i) {
+            world_.Frames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(task.IsDone()) << "the task did not end";
+        return task;
+    }
     const fs::path& Data() const { return world_.dataDir; }
 
     TestWorld world_;
@@ -111,9 +124,8 @@ TEST_F(PackageInstallerTest, PackageAnywhereInsideIsHandedOnAndNothingIsCopied) 
     std::vector<ZipEntry> entries = kTools;
     entries.push_back({"Root/Assets/Other/Deeper/tools.callsimpackage", "package"});
     const PackageTask task =
-        PackageInstaller::UnzipAndInstall(Zip(entries).string(), {"Assets/Plugins/Tools"});
+        Await(PackageInstaller::UnzipAndInstall(Zip(entries).string(), {"Assets/Plugins/Tools"}));
 
-    ASSERT_TRUE(task.IsDone()) << "finding a package needs no yield";
     EXPECT_FALSE(task.IsFaulted());
     EXPECT_TRUE(task.Result());
     EXPECT_EQ(Bytes(Extracted() / "Root/Assets/Other/Deeper/tools.callsimpackage"), "package");
@@ -131,37 +143,65 @@ TEST_F(PackageInstallerTest, ImportEntryIsCopiedToTheDataFolderUnderItsLastPiece
         EXPECT_TRUE(done.Result());
     });
 
-    // The first copy runs before the first yield; the task ends in the frame after it.
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_THROW(task.Result(), std::logic_error);
+
+    Await(task);
+    EXPECT_TRUE(task.Result());
+    EXPECT_EQ(calls, 1);
     EXPECT_EQ(Bytes(Data() / "Tools/a.txt"), "A");
     EXPECT_EQ(Bytes(Data() / "Tools/Deep/b.txt"), "B");
     EXPECT_TRUE(fs::is_directory(Data() / "Tools/Empty"));
     EXPECT_EQ(Bytes(Data() / "Tools/kept.txt"), "kept");
     EXPECT_FALSE(fs::exists(Data() / "Other"));
-    EXPECT_FALSE(task.IsDone());
-    EXPECT_THROW(task.Result(), std::logic_error);
-
-    world_.Frames(1);
-    ASSERT_TRUE(task.IsDone());
-    EXPECT_TRUE(task.Result());
-    EXPECT_EQ(calls, 1);
     EXPECT_TRUE(world_.Errors().empty());
 }
 
 TEST_F(PackageInstallerTest, MissingListedFolderIsSkippedAndTheTaskEndsFalse) {
-    const PackageTask task = PackageInstaller::UnzipAndInstall(
-        Zip(kTools).string(), {"Assets/Plugins/Tools", "Assets/Missing", "Assets/Other"});
-    EXPECT_TRUE(fs::exists(Data() / "Tools/a.txt"));
-    EXPECT_FALSE(fs::exists(Data() / "Other")) << "one copy per frame";
-
-    world_.Frames(1);
-    EXPECT_EQ(Bytes(Data() / "Other/c.txt"), "C");
-    EXPECT_FALSE(task.IsDone()) << "a yield follows every copy, the last one too";
-
-    world_.Frames(1);
-    ASSERT_TRUE(task.IsDone());
-    EXPECT_FALSE(task.IsFaulted());
+    const PackageTask task = Await(PackageInstaller::UnzipAndInstall(
+        Zip(kTools).string(), {"Assets/Plugins/Tools", "Assets/Missing", "Assets/Other"}));
+    EXPECT_FALSE(task.IsFaulted()) << task.ErrorMessage();
     EXPECT_FALSE(task.Result());
+    EXPECT_EQ(Bytes(Data() / "Tools/a.txt"), "A");
+    EXPECT_EQ(Bytes(Data() / "Other/c.txt"), "C");
     EXPECT_FALSE(fs::exists(Data() / "Missing"));
+}
+
+// Called from a frame, the extraction and each copy run on threads of their own: the call returns with
+// nothing written yet, frames go on while the disk works, and the task ends on the main thread, in a frame.
+TEST_F(PackageInstallerTest, ALargeExtractionDoesNotHoldTheFrameThatStartsIt) {
+    // 32 MB kept as is: a while to extract, and quick for the test to pack.
+    std::string block(1u << 20, 'a');
+    std::mt19937 random(7);
+    for (char& c : block)
+        c = static_cast<char>('a' + random() % 26);
+    std::vector<ZipEntry> entries = {{"Root/", ""}};
+    for (int i = 0; i < 32; ++i)
+        entries.push_back({"Root/Assets/Plugins/Tools/part" + std::to_string(i), block, false, true});
+    const fs::path zip = Zip(entries);
+
+    const std::thread::id mainThread = std::this_thread::get_id();
+    int frames = 0;
+    int endedInFrame = -1;
+    std::thread::id endedOn;
+    const PackageTask task = PackageInstaller::UnzipAndInstall(zip.string(), {"Assets/Plugins/Tools"});
+    task.OnCompleted([&](const PackageTask&) {
+        endedOn = std::this_thread::get_id();
+        endedInFrame = frames;
+    });
+    EXPECT_FALSE(task.IsDone());
+    EXPECT_FALSE(fs::exists(Data() / "Tools")) << "the call did not wait for the extraction";
+
+    for (; frames < 20'000 && !task.IsDone(); ++frames) {
+        world_.Frames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+    EXPECT_TRUE(task.Result()) << task.ErrorMessage();
+    EXPECT_EQ(endedOn, mainThread);
+    EXPECT_EQ(endedInFrame, frames - 1) << "ended inside the last frame run";
+    EXPECT_GE(frames, 2) << "one frame takes the extraction's end, a later one the copy's";
+    EXPECT_EQ(Bytes(Data() / "Tools/part31"), block);
 }
 
 TEST_F(PackageInstallerTest, EndsFalseWithNothingToImport) {
@@ -177,8 +217,7 @@ TEST_F(PackageInstallerTest, EndsFalseWithNothingToImport) {
     const std::vector<std::string> before = Tree(Data());
     for (const Case& c : cases) {
         fs::remove_all(Extracted());  // a reused extraction folder would still hold the last archive's root
-        const PackageTask task = PackageInstaller::UnzipAndInstall(Zip(c.entries).string(), c.imports);
-        ASSERT_TRUE(task.IsDone());
+        const PackageTask task = Await(PackageInstaller::UnzipAndInstall(Zip(c.entries).string(), c.imports));
         EXPECT_FALSE(task.IsFaulted()) << task.ErrorMessage();
         EXPECT_FALSE(task.Result());
     }
@@ -188,7 +227,7 @@ TEST_F(PackageInstallerTest, EndsFalseWithNothingToImport) {
 TEST_F(PackageInstallerTest, ReextractionOverwritesFilesAndKeepsTheRest) {
     WriteBytes(Extracted() / "Root/Assets/Plugins/Tools/a.txt", "stale");
     WriteBytes(Extracted() / "Root/earlier.txt", "earlier");
-    const PackageTask task = PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {});
+    const PackageTask task = Await(PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {}));
     EXPECT_FALSE(task.Result());
     EXPECT_EQ(Bytes(Extracted() / "Root/Assets/Plugins/Tools/a.txt"), "A");
     EXPECT_EQ(Bytes(Extracted() / "Root/earlier.txt"), "earlier");
@@ -196,11 +235,11 @@ TEST_F(PackageInstallerTest, ReextractionOverwritesFilesAndKeepsTheRest) {
 
 TEST_F(PackageInstallerTest, UnreadableArchiveFaults) {
     WriteBytes(zip_, "this is not a zip archive");
-    const PackageTask garbage = PackageInstaller::UnzipAndInstall(zip_.string(), {"Assets/Plugins/Tools"});
-    const PackageTask missing =
-        PackageInstaller::UnzipAndInstall((base_ / "downloads/none.zip").string(), {"Assets/Plugins/Tools"});
+    const PackageTask garbage =
+        Await(PackageInstaller::UnzipAndInstall(zip_.string(), {"Assets/Plugins/Tools"}));
+    const PackageTask missing = Await(
+        PackageInstaller::UnzipAndInstall((base_ / "downloads/none.zip").string(), {"Assets/Plugins/Tools"}));
     for (const PackageTask& task : {garbage, missing}) {
-        ASSERT_TRUE(task.IsDone());
         ASSERT_TRUE(task.IsFaulted());
         EXPECT_THAT(task.ErrorMessage(), HasSubstr("IoError: cannot open the archive"));
         EXPECT_THROW(task.Result(), engine::IoError);
@@ -227,7 +266,7 @@ TEST_F(PackageInstallerTest, HostileEntryFaultsAndNothingIsWritten) {
     for (const Case& c : cases) {
         // A good entry first: the whole archive is checked before anything is written.
         const fs::path zip = Zip({{"Root/good.txt", "good"}, c.entry, {"Root/late.txt", "late"}});
-        const PackageTask task = PackageInstaller::UnzipAndInstall(zip.string(), {"Assets"});
+        const PackageTask task = Await(PackageInstaller::UnzipAndInstall(zip.string(), {"Assets"}));
         ASSERT_TRUE(task.IsFaulted()) << c.entry.name;
         EXPECT_THAT(task.ErrorMessage(), HasSubstr(c.reason));
         EXPECT_EQ(Tree(Extracted()), std::vector<std::string>{}) << c.entry.name;
@@ -243,7 +282,7 @@ TEST_F(PackageInstallerTest, ExistingLinkInTheExtractionFolderIsNotWrittenThroug
     fs::create_directories(outside);
     fs::create_directories(Extracted());
     fs::create_directory_symlink(outside, Extracted() / "Root");
-    const PackageTask task = PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {});
+    const PackageTask task = Await(PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {}));
     ASSERT_TRUE(task.IsFaulted());
     EXPECT_THAT(task.ErrorMessage(), HasSubstr("leads outside the folder"));
     EXPECT_EQ(Tree(outside), std::vector<std::string>{});
@@ -269,7 +308,7 @@ TEST_F(PackageInstallerTest, HostileImportEntryOrTargetFaults) {
     const fs::path zip = Zip(entries);
     const std::vector<std::string> before = Tree(Data());
     for (const Case& c : cases) {
-        const PackageTask task = PackageInstaller::UnzipAndInstall(zip.string(), {c.entry});
+        const PackageTask task = Await(PackageInstaller::UnzipAndInstall(zip.string(), {c.entry}));
         ASSERT_TRUE(task.IsFaulted()) << c.entry;
         EXPECT_THAT(task.ErrorMessage(), HasSubstr(c.reason));
         EXPECT_EQ(Tree(Data()), before) << c.entry;
@@ -396,7 +435,7 @@ TEST_F(PackageInstallerTest, NoWriteLeavesItsFolderThroughALinkOrASecondName) {
 
     // A link at the extraction folder's own path.
     fs::create_directory_symlink(outside, Extracted());
-    const PackageTask task = PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {});
+    const PackageTask task = Await(PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {}));
     EXPECT_TRUE(task.IsFaulted());
     EXPECT_THAT(task.ErrorMessage(), HasSubstr("symbolic link"));
     EXPECT_EQ(Tree(outside), std::vector<std::string>{"notes.txt"});
@@ -409,9 +448,7 @@ TEST_F(PackageInstallerTest, NoWriteLeavesItsFolderThroughALinkOrASecondName) {
     fs::create_directories(Data() / "Tools");
     fs::create_hard_link(outside / "notes.txt", Data() / "Tools/a.txt");
     const PackageTask copied =
-        PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {"Assets/Plugins/Tools"});
-    world_.Frames(1);
-    ASSERT_TRUE(copied.IsDone());
+        Await(PackageInstaller::UnzipAndInstall(Zip(kTools).string(), {"Assets/Plugins/Tools"}));
     ASSERT_FALSE(copied.IsFaulted()) << copied.ErrorMessage();
     EXPECT_EQ(Bytes(Extracted() / "Root/Assets/Plugins/Tools/a.txt"), "A");
     EXPECT_EQ(Bytes(Data() / "Tools/a.txt"), "A");

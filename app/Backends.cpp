@@ -1,6 +1,7 @@
 #include "app/Backends.h"
 
 #include "engine/backend/ffmpeg/FfmpegBackend.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 
 #ifdef __EMSCRIPTEN__
@@ -13,6 +14,8 @@ namespace callsim {
 
 std::span<const BackendRow> Backends::Table() {
     static const BackendRow table[] = {
+        // First, so that the rows after it replace its null fonts and pictures with real ones.
+        {"headless", true, true, &engine::HeadlessBackend::Install},
         {"sdl", true, true, &engine::SdlBackend::Install},
         {"ffmpeg", true, true, &engine::FfmpegBackend::Install},
 #ifdef __EMSCRIPTEN__

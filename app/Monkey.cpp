@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/Driver.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/log/Log.h"
@@ -186,7 +187,7 @@ Monkey::Sample Monkey::Measure() const {
     sample.history = history.entries;
     sample.historyBytes = history.bytes;
     sample.routines = static_cast<std::int64_t>(runtime.Routines().Count());
-    if (const auto* recorder = engine::MediaSystem::Of(runtime).Recorder()) {
+    if (const auto* recorder = engine::RecordingMediaBackend::Of(runtime)) {
         sample.mediaEvents = static_cast<std::int64_t>(recorder->Events().size());
         sample.mediaBytes =
             static_cast<std::int64_t>(recorder->Events().capacity() * sizeof(engine::MediaEvent));

@@ -255,6 +255,8 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
         return 2;
     }
     try {
+        // Before anything makes a runtime: --help makes one to list the driver's commands.
+        Backends::Install(options.headless ? BackendMode::Headless : BackendMode::Windowed);
         if (options.help) {
             WriteHelp(out);
             return 0;
@@ -290,7 +292,6 @@ int Player::Run(const std::vector<std::string>& args, const fs::path& executable
         fs::path dataDir = options.dataDir.empty() ? DefaultDataDir() : options.dataDir;
         if (dataDir.empty())
             err << "callsim: no home folder; the preferences store is kept in memory only\n";
-        Backends::Install(options.headless ? BackendMode::Headless : BackendMode::Windowed);
         if (!options.headless) {
             if (options.script)
                 err << "callsim: driver commands run only with --headless; the window ignores --script\n";

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "app/Driver.h"
+#include "engine/backend/headless/VideoStill.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlMediaBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
-#include "engine/backend/sdl/VideoStill.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"

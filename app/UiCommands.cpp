@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Driver.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/core/Error.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -345,7 +346,7 @@ class UiDumpDetail final : public Driver::DumpDetail {
 
     void BeginDump() override {
         playedOnce_.clear();
-        const engine::RecordingMediaBackend* recorder = engine::MediaSystem::Of(runtime_).Recorder();
+        const engine::RecordingMediaBackend* recorder = engine::RecordingMediaBackend::Of(runtime_);
         if (recorder != recorder_) {
             recorder_ = recorder;
             seenEvents_ = 0;
@@ -471,7 +472,7 @@ void UiCommands::Register(Driver& driver) {
     driver.AddDumpDetail(std::make_unique<UiDumpDetail>(driver.GetRuntime()));
     // The dump reads only what the media record gained since the previous dump, so a long headless run need
     // not keep all of it.
-    if (engine::RecordingMediaBackend* recorder = engine::MediaSystem::Of(driver.GetRuntime()).Recorder())
+    if (engine::RecordingMediaBackend* recorder = engine::RecordingMediaBackend::Of(driver.GetRuntime()))
         recorder->SetEventLimit(kMediaEventLimit);
 }
 

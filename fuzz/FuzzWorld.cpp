@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Backends.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 #include "tests/support/FixedWorld.h"
 
 std::filesystem::path FuzzWorld::SourceDir() {
@@ -14,8 +14,8 @@ std::filesystem::path FuzzWorld::SourceDir() {
 
 FuzzWorld::FuzzWorld()
     : rt({.resourcesDir = SourceDir() / "Resources", .dataDir = {}, .frameTime = 1.0 / 60.0}) {
-    // The backends a headless player runs with; nothing has been loaded yet.
-    callsim::Backends::Install(callsim::BackendMode::Headless);
+    // The headless backend alone (recorder, null fonts, blank pictures); nothing has been loaded yet.
+    engine::HeadlessBackend::Install();
     MakeFixedWorld(rt);
 }
 

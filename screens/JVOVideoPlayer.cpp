@@ -15,15 +15,20 @@ void JVOVideoPlayer::PlayRandomVideo() {
         player.SetClip(videoClips[static_cast<std::size_t>(position)]);
     }
     player.SetEnabled(true);
+    if (besideCanvas)
+        besideCanvas->besideBackdrop = true;
 }
 
 void JVOVideoPlayer::StopVideo() {
     videoPlayer->SetEnabled(false);
+    if (besideCanvas)
+        besideCanvas->besideBackdrop = false;
 }
 
 void JVOVideoPlayer::Reflect(engine::FieldVisitor& v) {
     v.Field("videoClips", videoClips);
     v.Field("videoPlayer", videoPlayer);
+    v.Field("besideCanvas", besideCanvas);
 }
 
 void JVOVideoPlayer::OnCreate() {

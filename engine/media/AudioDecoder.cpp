@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaCodecs.h"
 
@@ -15,7 +16,7 @@ DecodedAudio AudioDecoder::DecodeFile(const std::filesystem::path& file, AudioFo
     if (!std::filesystem::is_regular_file(file, ec))
         throw IoError("cannot read " + file.string());
     try {
-        return MediaCodecs::Require("decode audio")
+        return BackendSlot<MediaCodecs>::Require("cannot decode audio")
             .decodeAudioFile(file, format == AudioFormat::Unknown ? FormatOf(file) : format);
     } catch (const FormatError& e) {
         throw FormatError(file.filename().string() + ": " + e.what());
@@ -25,7 +26,7 @@ DecodedAudio AudioDecoder::DecodeFile(const std::filesystem::path& file, AudioFo
 DecodedAudio AudioDecoder::DecodeBytes(std::span<const std::uint8_t> bytes, AudioFormat format) {
     if (bytes.empty())
         throw FormatError("no audio data");
-    return MediaCodecs::Require("decode audio").decodeAudioBytes(bytes, format);
+    return BackendSlot<MediaCodecs>::Require("cannot decode audio").decodeAudioBytes(bytes, format);
 }
 
 AudioFormat AudioDecoder::FormatOf(const std::filesystem::path& file) {

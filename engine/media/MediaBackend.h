@@ -2,14 +2,16 @@
 // What audio sources and video players ask of the platform. Sources and players are known by their
 // component's identity number. The components keep the playback clock (engine unscaled time), so a backend
 // only has to start, update, stop and show what it is told; it never calls back.
-// The runtime's MediaSystem holds the backend in use: the recorder by default (headless), a device-backed one
-// in a window.
+// The runtime's MediaSystem holds the backend in use: the installed default (MediaPlayback: the headless
+// recorder) until a window puts a device-backed one in.
 
 #include <cstdint>
+#include <memory>
 
 namespace engine {
 
 class AudioClip;
+class Runtime;
 class VideoClip;
 
 struct AudioSettings {
@@ -37,6 +39,13 @@ class MediaBackend {
     // The frame due now: `time` seconds into the clip.
     virtual void ShowVideoFrame(int playerId, double time, std::int64_t frame) = 0;
     virtual void StopVideo(int playerId) = 0;
+};
+
+// The backend every runtime's media starts on, installed through BackendSlot (the headless backend's
+// recorder).
+struct MediaPlayback {
+    static constexpr const char* kKind = "media";
+    std::unique_ptr<MediaBackend> (*make)(Runtime& runtime) = nullptr;
 };
 
 }  // namespace engine

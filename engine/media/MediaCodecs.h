@@ -1,6 +1,7 @@
 #pragma once
 // What a decoding backend provides to the media layer (FFmpeg in engine/backend/ffmpeg), installed by the
-// player: whole audio streams decoded into samples, a video file's headers read, and video decoders opened.
+// player through BackendSlot: whole audio streams decoded into samples, a video file's headers read, and
+// video decoders opened.
 // The media layer checks the files and formats before it asks, so a backend is given a readable file and a
 // known audio format. Each call throws FormatError for data it cannot decode. Main thread, except that
 // audio decoding may run on any thread.
@@ -27,16 +28,13 @@ struct VideoInfo {
     bool hasSoundTrack = false;  // an audio stream beside the picture
 };
 
+// Installed through BackendSlot<MediaCodecs>, with all four set.
 struct MediaCodecs {
+    static constexpr const char* kKind = "media decoding";
     DecodedAudio (*decodeAudioFile)(const std::filesystem::path& file, AudioFormat format) = nullptr;
     DecodedAudio (*decodeAudioBytes)(std::span<const std::uint8_t> bytes, AudioFormat format) = nullptr;
     VideoInfo (*probeVideo)(const std::filesystem::path& file) = nullptr;
     std::unique_ptr<VideoDecoder> (*openVideo)(const std::filesystem::path& file, bool loop) = nullptr;
-
-    // The codecs used from now on; set before any runtime starts, never while clips decode.
-    static void Install(const MediaCodecs& codecs);
-    // IoError naming `what` when no decoding backend is installed.
-    static const MediaCodecs& Require(const char* what);
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/media/MediaSystem.h"
 
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Component.h"
 #include "engine/core/Error.h"
 #include "engine/runtime/Runtime.h"
@@ -22,14 +23,8 @@ MediaSystem& MediaSystem::For(const Component& component) {
 }
 
 void MediaSystem::SetBackend(std::unique_ptr<MediaBackend> backend) {
-    if (!backend) {
-        auto recorder = std::make_unique<RecordingMediaBackend>(runtime_.GetTime());
-        recorder_ = recorder.get();
-        backend_ = std::move(recorder);
-        return;
-    }
-    recorder_ = dynamic_cast<RecordingMediaBackend*>(backend.get());
-    backend_ = std::move(backend);
+    backend_ =
+        backend ? std::move(backend) : BackendSlot<MediaPlayback>::Require("nothing can play").make(runtime_);
 }
 
 }  // namespace engine

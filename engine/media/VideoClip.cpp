@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioDecoder.h"
@@ -28,7 +29,7 @@ std::unique_ptr<VideoClip> VideoClip::FromFile(const std::filesystem::path& file
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw IoError("cannot read " + file.string());
-    const VideoInfo info = MediaCodecs::Require("read videos").probeVideo(file);
+    const VideoInfo info = BackendSlot<MediaCodecs>::Require("cannot read videos").probeVideo(file);
     return std::make_unique<VideoClip>(file, info.length, info.frameRate, info.frameCount, info.width,
                                        info.height, info.hasSoundTrack);
 }

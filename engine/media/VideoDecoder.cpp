@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaCodecs.h"
 
@@ -11,7 +12,7 @@ std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::filesystem::path& fi
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec))
         throw IoError("cannot read " + file.string());
-    return MediaCodecs::Require("decode videos").openVideo(file, loop);
+    return BackendSlot<MediaCodecs>::Require("cannot decode videos").openVideo(file, loop);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/net/WebClient.h"
 
-#include "engine/core/Error.h"
+#include "engine/core/BackendSlot.h"
 
 namespace engine {
 
@@ -14,17 +14,10 @@ WebLimits& ProcessDefaultLimits() {
     static WebLimits limits;
     return limits;
 }
-
-WebClient::TransportFactory& Factory() {
-    static WebClient::TransportFactory factory = nullptr;
-    return factory;
-}
 }  // namespace
 
 WebClient::WebClient() : timeouts_(ProcessDefault()), limits_(ProcessDefaultLimits()) {
-    if (!Factory())
-        throw IoError("no web backend is installed: web requests cannot be made");
-    transport_ = Factory()();
+    transport_ = BackendSlot<WebTransportBackend>::Require("web requests cannot be made").make();
 }
 
 WebClient::~WebClient() = default;
@@ -55,10 +48,6 @@ void WebClient::SetDefaultLimits(WebLimits limits) {
 
 WebLimits WebClient::DefaultLimits() {
     return ProcessDefaultLimits();
-}
-
-void WebClient::SetTransportFactory(TransportFactory factory) {
-    Factory() = factory;
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #pragma once
 // Runs web requests side by side without ever waiting for the network, over the web backend the player
-// installed (SetTransportFactory; see WebTransport for what a backend guarantees): Get queues a transfer,
+// installed (WebTransportBackend; see WebTransport for what a backend guarantees): Get queues a transfer,
 // and Poll, called once per frame by whoever owns the client, moves every queued transfer on and marks the
 // finished ones done. A request that waits on the network longer than its client's time-outs ends as a
 // connection error (see WebTimeouts); one whose body goes past its client's bounds ends as a
@@ -22,8 +22,6 @@ namespace engine {
 
 class WebClient {
   public:
-    using TransportFactory = std::unique_ptr<WebTransport> (*)();
-
     // IoError when no web backend is installed or it cannot start. The time-outs are the process default
     // at this moment.
     WebClient();
@@ -49,9 +47,6 @@ class WebClient {
     const WebLimits& GetLimits() const { return limits_; }
     static void SetDefaultLimits(WebLimits limits);
     static WebLimits DefaultLimits();
-
-    // The backend clients made from now on use; nullptr leaves none.
-    static void SetTransportFactory(TransportFactory factory);
 
   private:
     std::unique_ptr<WebTransport> transport_;

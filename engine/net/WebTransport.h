@@ -28,4 +28,10 @@ class WebTransport {
     virtual std::size_t QueuedCount() const = 0;
 };
 
+// What a web backend installs (see BackendSlot).
+struct WebTransportBackend {
+    static constexpr const char* kKind = "web";
+    std::unique_ptr<WebTransport> (*make)() = nullptr;
+};
+
 }  // namespace engine

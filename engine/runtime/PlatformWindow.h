@@ -53,10 +53,8 @@ class PlatformWindow {
 
     virtual ~PlatformWindow() = default;
 
-    // A window of the backend the player installed; IoError when none is.
+    // A window of the backend the player installed (WindowBackend); IoError when none is.
     static std::unique_ptr<PlatformWindow> Make(Runtime& runtime);
-    // The backend windows are made by from now on; nullptr leaves none.
-    static void SetFactory(Factory factory);
 
     // Opens the window and the sound device. Without a display it writes the settings' no-display line to
     // `err` and returns false; without a sound device the app runs silent (a warning line in the log).
@@ -73,6 +71,12 @@ class PlatformWindow {
     virtual int RefreshRate() const = 0;
     // Waits without spinning, between frames.
     virtual void Sleep(double seconds) = 0;
+};
+
+// What a window backend installs (see BackendSlot).
+struct WindowBackend {
+    static constexpr const char* kKind = "window";
+    PlatformWindow::Factory make = nullptr;
 };
 
 }  // namespace engine

@@ -24,17 +24,27 @@ float Canvas::ComputeExpandScale(Vec2 screen, Vec2 reference) {
     return std::min(screen.x / reference.x, screen.y / reference.y);
 }
 
-Rect Canvas::ComputeArea(Vec2 screen, int insetTop, int insetBottom, float maxAspect) {
+Canvas::Fit Canvas::ComputeFit(Vec2 screen, int insetTop, int insetBottom) const {
     // Insets that would leave nothing are not honoured: a canvas always has some room.
     const float bottom = std::clamp(static_cast<float>(insetBottom), 0.0f, screen.y / 2);
     const float top = std::clamp(static_cast<float>(insetTop), 0.0f, screen.y / 2);
-    Rect area{0, bottom, screen.x, std::max(0.0f, screen.y - bottom - top)};
-    if (maxAspect > 0 && area.height > 0 && area.width > area.height * maxAspect) {
-        const float width = std::round(area.height * maxAspect);
-        area.x = std::round((area.width - width) / 2);
-        area.width = width;
+    const Rect room{0, bottom, screen.x, std::max(0.0f, screen.y - bottom - top)};
+    Fit fit{room, 1};
+    if (maxAspect > 0 && room.height > 0 && room.width > room.height * maxAspect)
+        fit.area.width = std::round(room.height * maxAspect);
+    fit.scale = scaleMode == CanvasScaleMode::Expand
+                    ? ComputeExpandScale(fit.area.Size(), referenceResolution)
+                    : ComputeScale(fit.area.Size(), referenceResolution, matchWidthOrHeight);
+    // Raised towards minScale as far as the reference width still fits; the area widens to keep it.
+    if (minScale > fit.scale && referenceResolution.x > 0) {
+        fit.scale = std::max(fit.scale, std::min(minScale, room.width / referenceResolution.x));
+        fit.area.width =
+            std::max(fit.area.width, std::min(room.width, std::round(referenceResolution.x * fit.scale)));
     }
-    return area;
+    const float spare = room.width - fit.area.width;
+    const bool beside = besideBackdrop && spare >= fit.area.width / 2;
+    fit.area.x = beside ? spare : std::round(spare / 2);
+    return fit;
 }
 
 Vec2 Canvas::ScreenSize() const {
@@ -42,34 +52,33 @@ Vec2 Canvas::ScreenSize() const {
     return {static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
 }
 
-Rect Canvas::ScreenArea() const {
+Canvas::Fit Canvas::CurrentFit() const {
     const Device& device = Runtime::Current().GetDevice();
-    return ComputeArea(ScreenSize(), honourSafeArea ? device.insetTop : 0,
-                       honourSafeArea ? device.insetBottom : 0, maxAspect);
+    return ComputeFit(ScreenSize(), honourSafeArea ? device.insetTop : 0,
+                      honourSafeArea ? device.insetBottom : 0);
+}
+
+Rect Canvas::ScreenArea() const {
+    return CurrentFit().area;
 }
 
 float Canvas::ScaleFactor() const {
-    const Vec2 area = ScreenArea().Size();
-    return scaleMode == CanvasScaleMode::Expand ? ComputeExpandScale(area, referenceResolution)
-                                                : ComputeScale(area, referenceResolution, matchWidthOrHeight);
+    return CurrentFit().scale;
 }
 
 Rect Canvas::GetCanvasRect() const {
-    const Vec2 area = ScreenArea().Size();
-    const float scale = ScaleFactor();
-    return {0, 0, area.x / scale, area.y / scale};
+    const Fit fit = CurrentFit();
+    return {0, 0, fit.area.width / fit.scale, fit.area.height / fit.scale};
 }
 
 Vec2 Canvas::ScreenToCanvas(Vec2 screenPixels) const {
-    const Rect area = ScreenArea();
-    const float scale = ScaleFactor();
-    return {(screenPixels.x - area.x) / scale, (screenPixels.y - area.y) / scale};
+    const Fit fit = CurrentFit();
+    return {(screenPixels.x - fit.area.x) / fit.scale, (screenPixels.y - fit.area.y) / fit.scale};
 }
 
 Vec2 Canvas::CanvasToScreen(Vec2 canvasPoint) const {
-    const Rect area = ScreenArea();
-    const float scale = ScaleFactor();
-    return {area.x + canvasPoint.x * scale, area.y + canvasPoint.y * scale};
+    const Fit fit = CurrentFit();
+    return {fit.area.x + canvasPoint.x * fit.scale, fit.area.y + canvasPoint.y * fit.scale};
 }
 
 void Canvas::OnCreate() {
@@ -82,6 +91,8 @@ void Canvas::Reflect(FieldVisitor& v) {
     v.Field("scaleMode", scaleMode);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("maxAspect", maxAspect);
+    v.Field("minScale", minScale);
+    v.Field("besideBackdrop", besideBackdrop);
     v.Field("honourSafeArea", honourSafeArea);
     v.Field("sortingOrder", sortingOrder);
 }

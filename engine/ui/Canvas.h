@@ -5,9 +5,14 @@
 // that area measured in canvas units: the area divided by the scale factor, which maps the reference
 // resolution onto the area (MatchWidthOrHeight: matchWidthOrHeight 0 follows the width, 1 the height, values
 // between blend the two logarithmically; Expand: the larger canvas of the two, so the reference fits whole
-// in both directions). Screen positions (pointer events) are pixels from the bottom-left corner, y up:
-// canvas point = (pixels - area corner) / scale. The object that carries a Canvas also carries the tree's
-// root RectLayout (added on creation when missing).
+// in both directions). A minScale keeps small windows legible: the canvas is never scaled below it (so it
+// gets fewer units than the reference along the height, and its screens lay out in them with their anchors),
+// nor above the width's own fit (it keeps at least the reference width), the area then widening past
+// maxAspect as far as the screen allows. With besideBackdrop, an area that leaves a wide enough part of the
+// screen free (at least half its own width) sits at the right edge instead of the centre, so that the picture
+// behind the app has the rest to itself (UiGeometry::BackdropArea). Screen positions (pointer events) are
+// pixels from the bottom-left corner, y up: canvas point = (pixels - area corner) / scale. The object that
+// carries a Canvas also carries the tree's root RectLayout (added on creation when missing).
 
 #include "engine/core/Component.h"
 #include "engine/ui/Rect.h"
@@ -23,16 +28,24 @@ class Canvas : public Component {
     float matchWidthOrHeight = 0;
     // The widest the area may be, as width / height; 0 for any shape.
     float maxAspect = 0;
+    // The least scale (pixels per canvas unit); 0 for none.
+    float minScale = 0;
+    // On, a narrowed area moves to the right edge when the screen has room for the backdrop beside it.
+    bool besideBackdrop = false;
     // Off, the canvas takes the whole screen, under whatever lies over the app.
     bool honourSafeArea = true;
     // Canvases are drawn (and hit) in this order, lowest first; equal orders follow the scene's root order.
     int sortingOrder = 0;
 
-    // Pure arithmetic behind ScaleFactor.
+    // Where a canvas lies on the screen and the scale it is drawn at.
+    struct Fit {
+        Rect area;
+        float scale = 1;
+    };
+    // Pure arithmetic behind ScaleFactor and ScreenArea.
     static float ComputeScale(Vec2 screen, Vec2 reference, float matchWidthOrHeight);
     static float ComputeExpandScale(Vec2 screen, Vec2 reference);
-    // The pure arithmetic behind ScreenArea.
-    static Rect ComputeArea(Vec2 screen, int insetTop, int insetBottom, float maxAspect);
+    Fit ComputeFit(Vec2 screen, int insetTop, int insetBottom) const;
     float ScaleFactor() const;
     Vec2 ScreenSize() const;
     // Where the canvas lies on the screen, in pixels from the bottom-left.
@@ -45,6 +58,9 @@ class Canvas : public Component {
 
   protected:
     void OnCreate() override;
+
+  private:
+    Fit CurrentFit() const;
 };
 
 }  // namespace engine

@@ -2,28 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 
 namespace engine {
 
-namespace {
-FontMetrics::Opener& InstalledOpener() {
-    static FontMetrics::Opener opener = nullptr;
-    return opener;
-}
-}  // namespace
-
 Font::Font(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
-    if (!InstalledOpener())
-        throw IoError("no font backend is installed: fonts cannot be opened");
-    metrics_ = InstalledOpener()(bytes_);
+    metrics_ = BackendSlot<FontBackend>::Require("fonts cannot be opened").open(bytes_);
 }
 
 Font::~Font() = default;
-
-void Font::SetOpener(FontMetrics::Opener opener) {
-    InstalledOpener() = opener;
-}
 
 float Font::MeasureWidth(std::string_view text, int size) {
     if (text.empty())

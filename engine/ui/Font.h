@@ -1,7 +1,7 @@
 #pragma once
-// A packaged TrueType font (".ttf"), measured by the font backend the player installed (SetOpener; see
-// FontMetrics), with no display needed. The file's bytes are kept for the backend. One font size unit is one
-// canvas unit. Main thread only.
+// A packaged TrueType font (".ttf"), measured by the font backend the player installed (FontBackend;
+// see FontMetrics), with no display needed. The file's bytes are kept for the backend. One font size unit is
+// one canvas unit. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -29,9 +29,6 @@ class Font : public Asset {
     std::vector<std::string> Wrap(std::string_view text, int size, float width);
     // Whether the font draws this character itself (a missing one shows as a box).
     bool HasGlyph(char32_t character) { return metrics_->HasGlyph(character); }
-
-    // The backend fonts made from now on are measured by; nullptr leaves none.
-    static void SetOpener(FontMetrics::Opener opener);
 
   private:
     std::vector<std::uint8_t> bytes_;

@@ -24,4 +24,10 @@ class FontMetrics {
     virtual bool HasGlyph(char32_t character) = 0;
 };
 
+// What a font backend installs (see BackendSlot).
+struct FontBackend {
+    static constexpr const char* kKind = "font";
+    FontMetrics::Opener open = nullptr;
+};
+
 }  // namespace engine

@@ -17,4 +17,10 @@ struct DecodedPicture {
 
 using PictureDecoder = DecodedPicture (*)(const std::filesystem::path& file);
 
+// What an image backend installs (see BackendSlot).
+struct PictureBackend {
+    static constexpr const char* kKind = "image";
+    PictureDecoder decode = nullptr;
+};
+
 }  // namespace engine

@@ -16,6 +16,16 @@ Rect RectLayout::Compute(const Rect& parent, Vec2 aMin, Vec2 aMax, Vec2 pv, Vec2
     return {pivotAt.x - size.x * pv.x, pivotAt.y - size.y * pv.y, size.x, size.y};
 }
 
+Rect RectLayout::PlaceIn(const Rect& parent) const {
+    Rect rect = Compute(parent, anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+    if (widthFromHeight > 0) {
+        const float width = rect.height * widthFromHeight;
+        rect.x += (rect.width - width) * pivot.x;
+        rect.width = width;
+    }
+    return rect;
+}
+
 Rect RectLayout::GetParentRect() const {
     for (Transform* t = GetTransform().GetParent(); t; t = t->GetParent()) {
         if (auto* layout = t->GetSceneObject().GetComponent<RectLayout>())
@@ -36,7 +46,7 @@ const Canvas* RectLayout::OwnCanvas() const {
 Rect RectLayout::GetRect() const {
     if (const Canvas* canvas = OwnCanvas())
         return canvas->GetCanvasRect();
-    return Compute(GetParentRect(), anchorMin, anchorMax, pivot, anchoredPosition, sizeDelta);
+    return PlaceIn(GetParentRect());
 }
 
 void RectLayout::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -54,6 +64,7 @@ void RectLayout::Reflect(FieldVisitor& v) {
     v.Field("pivot", pivot);
     v.Field("anchoredPosition", anchoredPosition);
     v.Field("sizeDelta", sizeDelta);
+    v.Field("widthFromHeight", widthFromHeight);
 }
 
 }  // namespace engine

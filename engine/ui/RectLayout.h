@@ -4,6 +4,9 @@
 //   size) pivot                  the fraction of the object's own rect that anchoredPosition places
 //   anchoredPosition       offset of the pivot from the anchors' reference point
 //   sizeDelta              the size beyond what the anchors span (the whole size when the anchors meet)
+//   widthFromHeight        above 0, the width is that many times the height, about the pivot: with
+//                          anchors that spread vertically, a round picture stays round as the canvas's
+//                          height changes
 // The rect is computed on request from the chain of parents up to the Canvas (whose rect is the screen in
 // canvas units), so it never goes stale; the transform's own position and scale do not take part. Usage:
 //   auto& r = o.AddComponent<RectLayout>();
@@ -28,11 +31,14 @@ class RectLayout : public Component {
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;
     Vec2 sizeDelta{100, 100};
+    float widthFromHeight = 0;
 
     // The rect inside `parent`, the pure arithmetic behind GetRect.
     static Rect Compute(const Rect& parent, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 anchoredPosition,
                         Vec2 sizeDelta);
 
+    // The rect inside `parent` with every field applied.
+    Rect PlaceIn(const Rect& parent) const;
     // This object's rect in canvas units.
     Rect GetRect() const;
     // The rect it is placed in: the nearest parent RectLayout's, else an empty rect at the origin.

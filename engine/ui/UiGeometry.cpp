@@ -26,9 +26,7 @@ UiPlacement PlaceIn(const SceneObject& object, const UiPlacement& parent) {
         return placed;
     }
     const auto* layout = object.GetComponent<RectLayout>();
-    placed.rect = layout ? RectLayout::Compute(parent.rect, layout->anchorMin, layout->anchorMax,
-                                               layout->pivot, layout->anchoredPosition, layout->sizeDelta)
-                         : parent.rect;
+    placed.rect = layout ? layout->PlaceIn(parent.rect) : parent.rect;
     placed.toCanvas = parent.toCanvas;
     const Transform& t = object.GetTransform();
     const Quat q = t.GetLocalRotation();
@@ -159,6 +157,22 @@ std::vector<Canvas*> UiGeometry::CanvasesInOrder(const Runtime& runtime) {
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     return canvases;
+}
+
+Rect UiGeometry::BackdropArea(Runtime& runtime) {
+    const Device& device = runtime.GetDevice();
+    const Rect screen{0, 0, static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
+    for (const Canvas* canvas : CanvasesInOrder(runtime)) {
+        if (!canvas->besideBackdrop)
+            continue;
+        const Rect area = canvas->ScreenArea();
+        // Moved aside: it reaches the right edge and leaves more than its centred margin at the left.
+        if (area.x > 0 && area.x + area.width >= screen.width - 0.5f &&
+            area.x > (screen.width - area.width) / 2 + 0.5f)
+            return {0, 0, area.x, screen.height};
+        return screen;
+    }
+    return screen;
 }
 
 const Canvas* UiGeometry::OuterCanvas(const SceneObject& object) {

@@ -65,6 +65,10 @@ class UiGeometry {
     static const SceneObject* Parent(const SceneObject& object);
 
     static std::vector<Canvas*> CanvasesInOrder(const Runtime& runtime);
+    // Where the picture behind the app (the backdrop video) goes, in pixels from the bottom-left: the part of
+    // the screen left of the first besideBackdrop canvas when that one has moved to the right edge, else the
+    // whole screen.
+    static Rect BackdropArea(Runtime& runtime);
     // The outermost canvas over the object (its own among them); nullptr when none.
     static const Canvas* OuterCanvas(const SceneObject& object);
 

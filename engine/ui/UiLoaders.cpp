@@ -10,10 +10,12 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/core/Excerpt.h"
 #include "engine/core/Limits.h"
 #include "engine/ui/Font.h"
+#include "engine/ui/PictureFile.h"
 #include "engine/ui/Sprite.h"
 
 namespace engine {
@@ -49,29 +51,18 @@ void ReadSpriteSettings(const std::filesystem::path& picture, Sprite& sprite) {
         {(*border)[0].get<int>(), (*border)[1].get<int>(), (*border)[2].get<int>(), (*border)[3].get<int>()});
 }
 
-PictureDecoder& InstalledDecoder() {
-    static PictureDecoder decoder = nullptr;
-    return decoder;
-}
-
-// The picture's size from its PNG header, checked against the bounds before a pixel is decoded: the decoder
-// would take whatever memory the header asks for. A file too short or not a PNG is left to the decoder to
+// The picture's size from its header, checked against the bounds before a pixel is decoded: the decoder
+// would take whatever memory the header asks for. A file whose header says no size is left to the decoder to
 // refuse.
 void CheckPictureSize(const std::filesystem::path& file) {
-    unsigned char header[24] = {};
-    std::ifstream in(file, std::ios::binary);
-    in.read(reinterpret_cast<char*>(header), sizeof header);
-    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() < static_cast<std::streamsize>(sizeof header) ||
-        std::memcmp(header, kSignature, sizeof kSignature) != 0 || std::memcmp(header + 12, "IHDR", 4) != 0)
+    PictureFile::Header header;
+    try {
+        header = PictureFile::ReadHeader(file);
+    } catch (const IoError&) {
         return;
-    const auto big = [&](int at) {
-        return static_cast<std::uint32_t>(header[at]) << 24 |
-               static_cast<std::uint32_t>(header[at + 1]) << 16 |
-               static_cast<std::uint32_t>(header[at + 2]) << 8 | header[at + 3];
-    };
-    const std::uint64_t width = big(16);
-    const std::uint64_t height = big(20);
+    }
+    const std::uint64_t width = header.width;
+    const std::uint64_t height = header.height;
     if (width > static_cast<std::uint64_t>(limits::kImageSide) ||
         height > static_cast<std::uint64_t>(limits::kImageSide) ||
         width * height > static_cast<std::uint64_t>(limits::kImagePixels))
@@ -104,14 +95,9 @@ void UiLoaders::Register(Resources& resources) {
     resources.AddLoader(".ttf", LoadTtf);
 }
 
-void UiLoaders::SetPictureDecoder(PictureDecoder decoder) {
-    InstalledDecoder() = decoder;
-}
-
 DecodedPicture UiLoaders::DecodePicture(const std::filesystem::path& file) {
-    if (!InstalledDecoder())
-        throw IoError("no image backend is installed: cannot read the picture " + file.filename().string());
-    return InstalledDecoder()(file);
+    return BackendSlot<PictureBackend>::Require("cannot read the picture " + file.filename().string())
+        .decode(file);
 }
 
 }  // namespace engine

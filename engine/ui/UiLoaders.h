@@ -1,6 +1,6 @@
 #pragma once
 // The user interface's resource kinds: ".png" pictures as Sprite (decoded by the image backend the player
-// installed, see PictureDecoder) and ".ttf" fonts as Font (see Font::SetOpener). Both load without a display.
+// installed, see PictureDecoder) and ".ttf" fonts as Font (see FontBackend). Both load without a display.
 
 #include "engine/ui/PictureDecoder.h"
 
@@ -11,8 +11,6 @@ class Resources;
 class UiLoaders {
   public:
     static void Register(Resources& resources);
-    // The decoder pictures loaded from now on go through; nullptr leaves none.
-    static void SetPictureDecoder(PictureDecoder decoder);
     // A picture file through the installed decoder (a screenshot read back, say); IoError when it cannot be
     // read or no image backend is installed.
     static DecodedPicture DecodePicture(const std::filesystem::path& file);

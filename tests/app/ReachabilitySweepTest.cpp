@@ -1,10 +1,12 @@
 // Every control of every screen can be tapped: the app's scenes are walked through the driver (the one input
 // path a finger takes), pop-ups open, at several window shapes with the banner at the bottom and at the top,
 // and at every stop each active, interactable button must take a tap at its centre: on screen, under no part
-// of an advertisement, and with nothing else on top of it.
+// of an advertisement, and with nothing else on top of it. The same walks measure every text drawn: its
+// glyphs at least kLegiblePixels high on a 1x display, and its lines inside its own rect.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -23,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClickHandler.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/TextLabel.h"
 #include "engine/ui/UiGeometry.h"
 #include "framework/VyrInitView.h"
 #include "framework/VyrView.h"
@@ -152,9 +155,13 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"9:16", 1080, 1920}, {"3:4", 1080, 1440},   {"1:1", 1080, 1080},
-    {"16:9", 1920, 1080}, {"360x480", 360, 480},
+    {"9:16", 1080, 1920},  {"3:4", 1080, 1440},   {"1:1", 1080, 1080},   {"16:9", 1920, 1080},
+    {"360x480", 360, 480}, {"360x640", 360, 640}, {"853x480", 853, 480},
 };
+
+// The smallest font size, in pixels, that a text may be drawn at: 11 px is the least that stays legible on a
+// 1x display at arm's length.
+constexpr float kLegiblePixels = 11;
 
 std::string Point(Vec2 p) {
     std::ostringstream text;
@@ -230,6 +237,10 @@ class Sweep {
     bool bannerSeen = false;
     // Buttons swept, counted at every stop.
     int checked = 0;
+    // The smallest text drawn, in pixels, and where; texts that do not fit their rect.
+    float smallestText = 1e9f;
+    std::string smallestWhere;
+    std::vector<std::string> overflowing;
 
   private:
     void Walk(const std::string& script) {
@@ -252,6 +263,39 @@ class Sweep {
         bannerSeen = bannerSeen || sdk::AdNetwork::For(world.rt).Overlay().banner.has_value();
         for (SceneObject* root : world.rt.Roots())
             Visit(*root, stop);
+        for (const engine::Canvas* canvas : UiGeometry::CanvasesInOrder(world.rt)) {
+            UiGeometry::Walk(*canvas, [&](const SceneObject& object, const engine::UiPlacement& at,
+                                          const engine::Rect*) { MeasureTexts(*canvas, object, at, stop); });
+        }
+    }
+
+    // The size each text is drawn at (as the renderer makes its glyphs), and whether its lines fit its rect
+    // (a text inside a scrolled list may lie outside the list: the list's mask cuts it, by design).
+    void MeasureTexts(const engine::Canvas& canvas, const SceneObject& object, const engine::UiPlacement& at,
+                      int stop) {
+        for (engine::TextLabel* label : object.GetComponents<engine::TextLabel>()) {
+            if (!label->IsActiveAndEnabled() || label->text.empty() || label->color.a == 0)
+                continue;
+            const float pixels =
+                static_cast<float>(label->size) * canvas.ScaleFactor() * at.toCanvas.AxisScale().y;
+            const std::string where = "stop " + std::to_string(stop) + ": " + object.GetPath();
+            if (pixels < smallestText) {
+                smallestText = pixels;
+                smallestWhere = where;
+            }
+            engine::Font& font = label->ResolvedFont();
+            const float tall = label->PreferredHeight(at.rect.width);
+            float wide = 0;
+            for (const std::string& line : label->Lines(at.rect.width))
+                wide = std::max(wide, font.MeasureWidth(line, label->size));
+            // Half a unit of slack for the font's rounding.
+            if (tall > at.rect.height + 0.5f || wide > at.rect.width + 0.5f) {
+                std::ostringstream text;
+                text << where << " \"" << label->text << "\" needs " << wide << " x " << tall << " in "
+                     << at.rect.width << " x " << at.rect.height;
+                overflowing.push_back(text.str());
+            }
+        }
     }
 
     void Visit(const SceneObject& object, int stop) {
@@ -288,6 +332,19 @@ TEST(ReachabilitySweepTest, EveryButtonOfEveryScreenTakesATapAtEveryShapeWithThe
                 for (const std::string& screen : kScreens.at(scene))
                     EXPECT_THAT(sweep.shown, Contains(screen));
             }
+        }
+    }
+}
+
+// Every text of every screen is legible and fits its rect at every shape, the smallest windows (where the
+// canvas is squattest and scaled furthest down) among them.
+TEST(ReachabilitySweepTest, EveryTextIsLegibleAndFitsAtEveryShape) {
+    for (const auto& [scene, walk] : kWalks) {
+        for (const Shape& shape : kShapes) {
+            SCOPED_TRACE(scene + " at " + shape.name);
+            const Sweep sweep(scene, shape, TSDK::BannerPosition::Bottom, true);
+            EXPECT_GE(sweep.smallestText, kLegiblePixels) << sweep.smallestWhere;
+            EXPECT_THAT(sweep.overflowing, IsEmpty());
         }
     }
 }

@@ -10,6 +10,7 @@
 
 #include "app/Driver.h"
 #include "engine/assets/Template.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaSystem.h"
@@ -323,7 +324,7 @@ TEST_F(UiCommandsTest, PlayedOnceKeepsCountingAfterTheMediaRecordDropsItsOldestC
     Run("dump\n");
     auto* speaker = Object("Speaker").GetComponent<engine::AudioSource>();
     auto* click = world.rt.GetResources().Load<engine::AudioClip>("Audio/click");
-    const auto& record = *engine::MediaSystem::Of(world.rt).Recorder();
+    const auto& record = *engine::RecordingMediaBackend::Of(world.rt);
     for (int i = 0; i < 10000; ++i)
         speaker->PlayOneShot(click);
     EXPECT_GT(record.EventsDropped(), 0u);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ScreenFlowWorld.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/ui/TextLabel.h"
@@ -40,7 +41,7 @@ class CallScreensTest : public ::testing::Test {
             app.TopAs<JVONextView>().nextBtn->Press();
         ASSERT_EQ(app.TopName(), "JOVMenuView");
     }
-    engine::RecordingMediaBackend& Media() { return *engine::MediaSystem::Of(app.world.rt).Recorder(); }
+    engine::RecordingMediaBackend& Media() { return *engine::RecordingMediaBackend::Of(app.world.rt); }
 
     ScreenFlowWorld app{false};
 };

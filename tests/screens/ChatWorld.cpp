@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/assets/Template.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 #include "framework/VyrInitView.h"
 #include "framework/VyrViewInfoSystem.h"
@@ -98,7 +99,7 @@ std::vector<std::string> ChatWorld::Conversation() const {
 
 int ChatWorld::OneShots(JVOChatView& view, const std::string& clip) {
     int count = 0;
-    auto* recorder = engine::MediaSystem::Of(ads.world.rt).Recorder();
+    auto* recorder = engine::RecordingMediaBackend::Of(ads.world.rt);
     for (const engine::MediaEvent& e : recorder->EventsFor(view.audioSource->GetInstanceId())) {
         if (e.kind == engine::MediaEvent::Kind::AudioOneShot && e.clip == clip)
             ++count;

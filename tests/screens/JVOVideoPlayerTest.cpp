@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 #include "support/TestWorld.h"
 
@@ -83,7 +84,7 @@ TEST_F(JVOVideoPlayerTest, StopDisablesThePlayerAndPlayStartsItAgainFromTheFirst
     backdrop->StopVideo();
     EXPECT_FALSE(player->IsEnabled());
     EXPECT_FALSE(player->IsPlaying());
-    auto* recorder = engine::MediaSystem::Of(world.rt).Recorder();
+    auto* recorder = engine::RecordingMediaBackend::Of(world.rt);
     EXPECT_EQ(recorder->PlayingVideo(player->GetInstanceId()), "");
 
     backdrop->PlayRandomVideo();

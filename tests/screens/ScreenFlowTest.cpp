@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ScreenFlowWorld.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 #include "screens/JOVCallAudioView.h"
 #include "screens/JOVHomeView.h"
@@ -274,7 +275,7 @@ TEST(ScreenFlowTest, TheAudioCallRingsUntilAnsweredThenPlaysTheVoiceOnce) {
     for (const char* press : {"startBtn", "nextBtn", "nextBtn", "callAudioBtn"})
         Press(app, press);
     auto& call = app.TopAs<JOVCallAudioView>();
-    auto* media = engine::MediaSystem::Of(app.world.rt).Recorder();
+    auto* media = engine::RecordingMediaBackend::Of(app.world.rt);
     engine::SceneObject& root = call.GetSceneObject();
     auto* ringer = root.GetTransform().Find("Ringer")->GetSceneObject().GetComponent<engine::AudioSource>();
     auto* incoming = &root.GetTransform().Find("Incoming")->GetSceneObject();
@@ -308,7 +309,7 @@ TEST(ScreenFlowTest, TheVideoCallMutesItsRingAndShowsANewClipWhenAnswered) {
     for (const char* press : {"startBtn", "nextBtn", "nextBtn", "callVideoBtn"})
         Press(app, press);
     auto& call = app.TopAs<JVOCallVideoView>();
-    auto* media = engine::MediaSystem::Of(app.world.rt).Recorder();
+    auto* media = engine::RecordingMediaBackend::Of(app.world.rt);
     engine::SceneObject& root = call.GetSceneObject();
     auto* inCall = &root.GetTransform().Find("InCall")->GetSceneObject();
     EXPECT_FALSE(call.audioSource->IsMuted());

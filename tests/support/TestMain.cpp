@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "app/Backends.h"
+#include "engine/backend/headless/HeadlessBackend.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    // The backends a headless player runs with, so the engine's interfaces behave as in the player.
-    callsim::Backends::Install(callsim::BackendMode::Headless);
+    // The headless backend alone: the recorder, null fonts and blank pictures.
+    engine::HeadlessBackend::Install();
     return RUN_ALL_TESTS();
 }

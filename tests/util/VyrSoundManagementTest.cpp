@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaSystem.h"
@@ -76,7 +77,7 @@ class VyrSoundManagementTest : public ::testing::Test {
 
     std::filesystem::path dir = TestWorld::NewTempDir("sounds");
     TestWorld world{InFolder(dir)};
-    engine::RecordingMediaBackend& rec = *engine::MediaSystem::Of(world.rt).Recorder();
+    engine::RecordingMediaBackend& rec = *engine::RecordingMediaBackend::Of(world.rt);
 };
 
 TEST_F(VyrSoundManagementTest, CreationGivesEachEntryASourceAndTheFirstFrameStartsTheLoops) {

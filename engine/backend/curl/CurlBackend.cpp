@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "engine/backend/curl/CurlWebTransport.h"
-#include "engine/net/WebClient.h"
+#include "engine/core/BackendSlot.h"
+#include "engine/net/WebTransport.h"
 
 namespace engine {
 
 void CurlBackend::Install() {
-    WebClient::SetTransportFactory(
-        []() -> std::unique_ptr<WebTransport> { return std::make_unique<CurlWebTransport>(); });
+    BackendSlot<WebTransportBackend>::Install(
+        {.make = []() -> std::unique_ptr<WebTransport> { return std::make_unique<CurlWebTransport>(); }});
 }
 
 }  // namespace engine

@@ -3,15 +3,16 @@
 #include "engine/backend/ffmpeg/FfmpegAudioDecoder.h"
 #include "engine/backend/ffmpeg/FfmpegVideoDecoder.h"
 #include "engine/backend/ffmpeg/FfmpegVideoProbe.h"
+#include "engine/core/BackendSlot.h"
 #include "engine/media/MediaCodecs.h"
 
 namespace engine {
 
 void FfmpegBackend::Install() {
-    MediaCodecs::Install({.decodeAudioFile = &FfmpegAudioDecoder::DecodeFile,
-                          .decodeAudioBytes = &FfmpegAudioDecoder::DecodeBytes,
-                          .probeVideo = &FfmpegVideoProbe::Probe,
-                          .openVideo = &FfmpegVideoDecoder::Open});
+    BackendSlot<MediaCodecs>::Install({.decodeAudioFile = &FfmpegAudioDecoder::DecodeFile,
+                                       .decodeAudioBytes = &FfmpegAudioDecoder::DecodeBytes,
+                                       .probeVideo = &FfmpegVideoProbe::Probe,
+                                       .openVideo = &FfmpegVideoDecoder::Open});
 }
 
 }  // namespace engine

@@ -238,15 +238,21 @@ void SdlRenderer::DrawVideo() {
         SDL_UpdateTexture(videoTexture_, nullptr, picture->rgba.data(), picture->width * 4);
         videoSerial_ = picture->serial;
     }
-    // Covers the whole screen with the picture's shape kept; what sticks out is cut off.
-    int width = 0, height = 0;
-    SDL_GetRendererOutputSize(target_, &width, &height);
-    const float scale = std::max(static_cast<float>(width) / static_cast<float>(picture->width),
-                                 static_cast<float>(height) / static_cast<float>(picture->height));
+    // Covers its part of the screen with the picture's shape kept; what sticks out is cut off.
+    const Rect area = UiGeometry::BackdropArea(runtime_);
+    const float scale = std::max(area.width / static_cast<float>(picture->width),
+                                 area.height / static_cast<float>(picture->height));
     const float w = static_cast<float>(picture->width) * scale,
                 h = static_cast<float>(picture->height) * scale;
-    const SDL_FRect dst{(static_cast<float>(width) - w) / 2, (static_cast<float>(height) - h) / 2, w, h};
+    int width = 0, height = 0;
+    SDL_GetRendererOutputSize(target_, &width, &height);
+    const SDL_Rect clip{static_cast<int>(std::lround(area.x)), 0, static_cast<int>(std::lround(area.width)),
+                        height};
+    SDL_RenderSetClipRect(target_, &clip);
+    const SDL_FRect dst{area.x + (area.width - w) / 2,
+                        static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
     SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
+    SDL_RenderSetClipRect(target_, nullptr);
 }
 
 void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {
@@ -436,12 +442,17 @@ SDL_Texture* SdlRenderer::BakedTexture(Image& image, SDL_Texture* source, const 
     if (image.sprite->GetBorder().IsEmpty()) {
         SDL_RenderCopy(target_, source, &src, nullptr);
     } else {
-        // The patches in the copy's own pixels, rows counted from its top.
+        // The patches in the copy's own pixels, rows counted from its top. Their edges go to whole pixels, so
+        // that neighbours meet: the software renderer cuts fractions off each patch, which left a seam.
         const Rect whole{0, 0, static_cast<float>(width), static_cast<float>(height)};
         for (const Slice& slice : NineSlices(*image.sprite, whole, pixelsPerUnit)) {
-            const SDL_FRect dst{slice.dst.x, static_cast<float>(height) - slice.dst.y - slice.dst.height,
-                                slice.dst.width, slice.dst.height};
-            SDL_RenderCopyF(target_, source, &slice.src, &dst);
+            const int x0 = static_cast<int>(std::lround(slice.dst.x));
+            const int x1 = static_cast<int>(std::lround(slice.dst.x + slice.dst.width));
+            const int y0 = height - static_cast<int>(std::lround(slice.dst.y + slice.dst.height));
+            const int y1 = height - static_cast<int>(std::lround(slice.dst.y));
+            const SDL_Rect dst{x0, y0, x1 - x0, y1 - y0};
+            if (dst.w > 0 && dst.h > 0)
+                SDL_RenderCopy(target_, source, &slice.src, &dst);
         }
     }
     SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);

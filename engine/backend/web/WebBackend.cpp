@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "engine/backend/web/FetchWebTransport.h"
-#include "engine/net/WebClient.h"
+#include "engine/core/BackendSlot.h"
+#include "engine/net/WebTransport.h"
 
 namespace engine {
 
 void WebBackend::Install() {
-    WebClient::SetTransportFactory(
-        []() -> std::unique_ptr<WebTransport> { return std::make_unique<FetchWebTransport>(); });
+    BackendSlot<WebTransportBackend>::Install(
+        {.make = []() -> std::unique_ptr<WebTransport> { return std::make_unique<FetchWebTransport>(); }});
 }
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/ClickHandler.h"
@@ -66,7 +67,7 @@ TEST(WindowLoopTest, WithoutADisplaySaysHowToRunAndOpensNothing) {
     EXPECT_EQ(err.str(), callsim::WindowLoop::NoDisplayMessage() + "\n");
     EXPECT_THAT(err.str(), testing::AllOf(testing::HasSubstr("--headless"), testing::HasSubstr("xvfb-run")));
     // Nothing was installed: the runtime keeps its recording media backend.
-    EXPECT_NE(MediaSystem::Of(world.rt).Recorder(), nullptr);
+    EXPECT_NE(RecordingMediaBackend::Of(world.rt), nullptr);
     window.Run();  // returns at once
 }
 
@@ -77,7 +78,7 @@ TEST(WindowLoopTest, InputAndWindowEventsReachTheAppAndClosingEndsTheLoop) {
     callsim::WindowLoop window(world.rt);
     std::ostringstream err;
     ASSERT_TRUE(window.Open(err)) << err.str();
-    EXPECT_EQ(MediaSystem::Of(world.rt).Recorder(), nullptr);
+    EXPECT_EQ(RecordingMediaBackend::Of(world.rt), nullptr);
     // The portrait window's pixels are the device's screen.
     EXPECT_EQ(world.rt.GetDevice().screenWidth, 450);
     EXPECT_EQ(world.rt.GetDevice().screenHeight, 800);

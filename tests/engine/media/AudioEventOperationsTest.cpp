@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestData.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/AudioSource.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/ui/EventList.h"
@@ -23,7 +24,7 @@ TEST(AudioEventOperationsTest, DataCallsPlayAndStopTheTargetsSourceAndAMissingSo
     source.SetLoop(true);
     source.SetClip(world.rt.GetResources().Load<engine::AudioClip>("beep"));
     auto& silent = world.rt.CreateSceneObject("Silent");
-    auto* recorder = engine::MediaSystem::Of(world.rt).Recorder();
+    auto* recorder = engine::RecordingMediaBackend::Of(world.rt);
 
     engine::EventList play;
     play.calls = {{&silent, "PlayAudio", ""}, {&speaker, "PlayAudio", ""}};

@@ -6,6 +6,7 @@
 
 #include "MediaTestData.h"
 #include "engine/assets/Template.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 
 using engine::AudioClip;
@@ -20,7 +21,7 @@ class AudioSourceTest : public ::testing::Test {
   protected:
     AudioSourceTest()
         : world(MediaResources()),
-          rec(*engine::MediaSystem::Of(world.rt).Recorder()),
+          rec(*engine::RecordingMediaBackend::Of(world.rt)),
           beep(world.rt.GetResources().Load<AudioClip>("beep")),
           blip(world.rt.GetResources().Load<AudioClip>("blip")) {}
 

@@ -1,3 +1,4 @@
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using engine::AudioClip;
 using engine::AudioSource;
 using engine::MediaSystem;
+using engine::RecordingMediaBackend;
 using engine::VideoClip;
 using engine::VideoPlayer;
 
@@ -48,15 +50,15 @@ TEST(MediaSystem, EachRuntimeHasItsOwnRecorder) {
     TestWorld second(MediaResources());
     auto& a = MediaSystem::Of(first.rt);
     EXPECT_EQ(&MediaSystem::Of(first.rt), &a);
-    ASSERT_NE(a.Recorder(), nullptr);
-    EXPECT_NE(MediaSystem::Of(second.rt).Recorder(), a.Recorder());
+    ASSERT_NE(RecordingMediaBackend::Of(first.rt), nullptr);
+    EXPECT_NE(RecordingMediaBackend::Of(second.rt), RecordingMediaBackend::Of(first.rt));
 
     auto& source = first.rt.CreateSceneObject("s").AddComponent<AudioSource>();
     EXPECT_EQ(&MediaSystem::For(source), &a);
     source.SetClip(first.rt.GetResources().Load<AudioClip>("beep"));
     source.Play();
-    EXPECT_EQ(a.Recorder()->Events().size(), 1u);
-    EXPECT_TRUE(MediaSystem::Of(second.rt).Recorder()->Events().empty());
+    EXPECT_EQ(RecordingMediaBackend::Of(first.rt)->Events().size(), 1u);
+    EXPECT_TRUE(RecordingMediaBackend::Of(second.rt)->Events().empty());
 }
 
 TEST(MediaSystem, AnInstalledBackendReceivesTheCallsAndNullRestoresTheRecorder) {
@@ -64,7 +66,7 @@ TEST(MediaSystem, AnInstalledBackendReceivesTheCallsAndNullRestoresTheRecorder) 
     auto& media = MediaSystem::Of(world.rt);
     auto counts = std::make_shared<Counts>();
     media.SetBackend(std::make_unique<CountingBackend>(counts));
-    EXPECT_EQ(media.Recorder(), nullptr);
+    EXPECT_EQ(RecordingMediaBackend::Of(world.rt), nullptr);
 
     auto& object = world.rt.CreateSceneObject("s");
     auto& source = object.AddComponent<AudioSource>();
@@ -82,13 +84,13 @@ TEST(MediaSystem, AnInstalledBackendReceivesTheCallsAndNullRestoresTheRecorder) 
     EXPECT_EQ(counts->framesShown, 4);
 
     media.SetBackend(nullptr);
-    ASSERT_NE(media.Recorder(), nullptr);
-    EXPECT_TRUE(media.Recorder()->Events().empty());
+    ASSERT_NE(RecordingMediaBackend::Of(world.rt), nullptr);
+    EXPECT_TRUE(RecordingMediaBackend::Of(world.rt)->Events().empty());
 }
 
 TEST(MediaSystem, RecordedEventsReadAsLines) {
     TestWorld world(MediaResources());
-    auto& rec = *MediaSystem::Of(world.rt).Recorder();
+    auto& rec = *RecordingMediaBackend::Of(world.rt);
     auto& source = world.rt.CreateSceneObject("s").AddComponent<AudioSource>();
     const std::string tag = "#" + std::to_string(source.GetInstanceId());
     source.SetClip(world.rt.GetResources().Load<AudioClip>("beep"));
@@ -123,7 +125,7 @@ TEST(MediaSystem, WhatPlaysWhenTheRuntimeEndsIsStoppedOnTheBackendStillInstalled
 // most twice the limit, counts what it dropped, and what the sources do is unaffected.
 TEST(MediaSystem, ARecordWithALimitDropsTheOldestCallsAndCountsThem) {
     TestWorld world(MediaResources());
-    auto& rec = *MediaSystem::Of(world.rt).Recorder();
+    auto& rec = *RecordingMediaBackend::Of(world.rt);
     rec.SetEventLimit(3);
     auto& source = world.rt.CreateSceneObject("s").AddComponent<AudioSource>();
     const auto beep = world.rt.GetResources().Load<AudioClip>("beep");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MediaTestData.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/core/Error.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/MediaSystem.h"
@@ -19,7 +20,7 @@ class VideoPlayerTest : public ::testing::Test {
   protected:
     VideoPlayerTest()
         : world(MediaResources()),
-          rec(*engine::MediaSystem::Of(world.rt).Recorder()),
+          rec(*engine::RecordingMediaBackend::Of(world.rt)),
           loopClip(world.rt.GetResources().Load<VideoClip>("loop")),
           longClip(world.rt.GetResources().Load<VideoClip>("clip")) {}
 

@@ -1,3 +1,4 @@
+#include "engine/core/BackendSlot.h"
 #include "engine/ui/PictureFile.h"
 
 #include <gmock/gmock.h>
@@ -126,9 +127,12 @@ TEST(PictureFileTest, FilesPastTheBoundsOrNotPicturesAreRefusedBeforeDecoding) {
     };
     decodes = 0;
     struct Restore {
-        ~Restore() { engine::UiLoaders::SetPictureDecoder(&engine::SdlPictureDecoder::Decode); }
+        ~Restore() {
+            engine::BackendSlot<engine::PictureBackend>::Install(
+                {.decode = &engine::SdlPictureDecoder::Decode});
+        }
     } restore;
-    engine::UiLoaders::SetPictureDecoder(&CountingDecoder);
+    engine::BackendSlot<engine::PictureBackend>::Install({.decode = &CountingDecoder});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         try {

@@ -78,6 +78,46 @@ TEST(RectLayoutTest, CanvasScalesReferenceResolutionToScreen) {
     }
 }
 
+// The app's canvases: the reference whole, no wider than 9:16, scaled no lower than 1/3 while the reference
+// width fits, and (besideBackdrop) moved to the right edge when the rest is at least half its width.
+TEST(RectLayoutTest, CanvasAreaKeepsAPortraitColumnAndALegibleScale) {
+    struct FitCase {
+        const char* name;
+        Vec2 screen;
+        int insetBottom;
+        Rect area;
+        float scale;
+    } cases[] = {
+        {"9:16 phone", {1080, 1920}, 0, {0, 0, 1080, 1920}, 1},
+        {"3:4, centred", {1080, 1440}, 0, {135, 0, 810, 1440}, 0.75f},
+        {"1:1, beside", {1080, 1080}, 0, {472, 0, 608, 1080}, 0.5625f},
+        {"16:9 with a banner, beside", {1920, 1080}, 68, {1351, 68, 569, 1012}, 0.526852f},
+        {"450x800, above the floor", {450, 800}, 50, {14, 50, 422, 750}, 0.3906f},
+        {"360x480: the floor, width-bound", {360, 480}, 30, {0, 30, 360, 450}, 1.0f / 3},
+        {"853x480: the floor widens the column", {853, 480}, 30, {493, 30, 360, 450}, 0.3334f},
+        {"narrower than the reference at the floor", {200, 480}, 0, {0, 0, 200, 480}, 0.185185f},
+    };
+    TestWorld world;
+    auto& canvas = world.rt.CreateSceneObject("Canvas").AddComponent<Canvas>();
+    canvas.scaleMode = CanvasScaleMode::Expand;
+    canvas.maxAspect = 0.5625f;
+    canvas.minScale = 0.3334f;
+    canvas.besideBackdrop = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Canvas::Fit fit = canvas.ComputeFit(c.screen, 0, c.insetBottom);
+        EXPECT_NEAR(fit.area.x, c.area.x, 0.51f);
+        EXPECT_NEAR(fit.area.y, c.area.y, 0.01f);
+        EXPECT_NEAR(fit.area.width, c.area.width, 0.51f);
+        EXPECT_NEAR(fit.area.height, c.area.height, 0.01f);
+        EXPECT_NEAR(fit.scale, c.scale, 1e-3f);
+        // The canvas is never narrower than its reference while the screen has the room.
+        if (c.screen.x >= 1080 * c.scale) {
+            EXPECT_GE(fit.area.width / fit.scale, 1080 - 1.0f);
+        }
+    }
+}
+
 TEST(RectLayoutTest, RectsFollowTheCanvasAndParents) {
     TestWorld world;
     world.rt.GetDevice().screenWidth = 540;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backend/curl/CurlBackend.h"
+#include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
 #include "engine/net/WebRequest.h"
 #include "support/LocalHttpServer.h"
@@ -343,7 +344,7 @@ TEST(WebClientTest, EncodedBodiesArriveDecoded) {
 }  // namespace
 
 TEST(WebClientTest, WithoutABackendNoClientIsMadeAndTheErrorSaysWhy) {
-    WebClient::SetTransportFactory(nullptr);
+    engine::BackendSlot<engine::WebTransportBackend>::Remove();
     try {
         WebClient client;
         ADD_FAILURE() << "a client was made with no web backend";

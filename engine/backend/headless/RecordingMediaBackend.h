@@ -3,7 +3,7 @@
 // tests and the driver can ask "what is playing on this source". A clip that is not looping counts as ended
 // once its length has passed in unscaled time, as it would on a device.
 // Usage:
-//   auto* rec = MediaSystem::Of(runtime).Recorder();
+//   auto* rec = RecordingMediaBackend::Of(runtime);   // nullptr while a device backend plays
 //   rec->PlayingClip(source.GetInstanceId());   // "ring", or "" when silent
 //   for (const MediaEvent& e : rec->Events()) std::cout << e.ToString() << "\n";
 
@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class Runtime;
 class Time;
 
 class RecordingMediaBackend final : public MediaBackend {
@@ -49,6 +50,9 @@ class RecordingMediaBackend final : public MediaBackend {
     };
 
     explicit RecordingMediaBackend(const Time& time) : time_(time) {}
+
+    // The runtime's media backend when it is the recorder; nullptr when a device backend plays.
+    static RecordingMediaBackend* Of(Runtime& runtime);
 
     void PlayAudio(int sourceId, const AudioClip& clip, const AudioSettings& settings) override;
     void PlayOneShot(int sourceId, const AudioClip& clip, float volume, bool mute) override;

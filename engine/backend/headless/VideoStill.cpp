@@ -1,7 +1,8 @@
-#include "engine/backend/sdl/VideoStill.h"
+#include "engine/backend/headless/VideoStill.h"
 
 #include <chrono>
 
+#include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/core/Error.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/media/VideoDecoder.h"
@@ -18,7 +19,7 @@ constexpr std::chrono::seconds kDecodeTimeout{20};
 // The playing player that was started last, as a device backend would show it: the recorder numbers the
 // starts; without a recorder the last one in tree order.
 VideoPlayer* LatestPlaying(Runtime& runtime) {
-    const RecordingMediaBackend* recorder = MediaSystem::Of(runtime).Recorder();
+    const RecordingMediaBackend* recorder = RecordingMediaBackend::Of(runtime);
     VideoPlayer* latest = nullptr;
     std::int64_t latestAt = 0;
     for (SceneObject* root : runtime.Roots()) {

@@ -1,13 +1,19 @@
-#include "engine/media/RecordingMediaBackend.h"
+#include "engine/backend/headless/RecordingMediaBackend.h"
 
 #include <cmath>
 #include <vector>
 
 #include "engine/media/AudioClip.h"
+#include "engine/media/MediaSystem.h"
 #include "engine/media/VideoClip.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/runtime/Time.h"
 
 namespace engine {
+
+RecordingMediaBackend* RecordingMediaBackend::Of(Runtime& runtime) {
+    return dynamic_cast<RecordingMediaBackend*>(&MediaSystem::Of(runtime).Backend());
+}
 
 namespace {
 // Frame times add up with rounding; a clip has ended when this close to its end.

@@ -17,6 +17,7 @@
 #include "app/CommandLine.h"
 #include "app/Driver.h"
 #include "app/MonkeyCommands.h"
+#include "app/NetCommands.h"
 #include "app/PrefsCommands.h"
 #include "app/RegisterAllTypes.h"
 #include "app/ScreenCommand.h"
@@ -54,6 +55,7 @@ void AddCommands(Driver& driver) {
     MonkeyCommands::Register(driver);
     PrefsCommands::Register(driver);
     TextCommands::Register(driver);
+    NetCommands::Register(driver);
 }
 
 void WriteHelp(std::ostream& out) {

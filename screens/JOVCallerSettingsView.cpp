@@ -1,9 +1,13 @@
 #include "screens/JOVCallerSettingsView.h"
 
+#include <cmath>
+
 #include "engine/runtime/Runtime.h"
+#include "screens/CallScheduler.h"
 #include "screens/CallerSettings.h"
 #include "screens/JOVMenuView.h"
 #include "screens/ScreenNavigation.h"
+#include "util/VyrLocalizationSystem.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ void JOVCallerSettingsView::Init() {
     backBtn->onClick.AddListener([self] { self->backBtnClick(); });
     if (photoPreview)
         defaultPhoto_ = photoPreview->sprite;
+    ringingIn_ = VyrLocalizationSystem::GetText("Ringing in");
 }
 
 void JOVCallerSettingsView::Show() {
@@ -38,6 +43,22 @@ void JOVCallerSettingsView::Show() {
 void JOVCallerSettingsView::delayBtnClick(int seconds) {
     Caller().SetDelaySeconds(seconds);
     ShowDelay();
+    CallScheduler::For(engine::Runtime::Current()).Schedule(seconds);
+    OnFrame();
+}
+
+void JOVCallerSettingsView::OnFrame() {
+    if (!statusLabel)
+        return;
+    const CallScheduler& scheduler = CallScheduler::For(engine::Runtime::Current());
+    const int left = scheduler.IsPending() ? static_cast<int>(std::ceil(scheduler.SecondsLeft())) : -1;
+    if (left == shownSeconds_)
+        return;
+    shownSeconds_ = left;
+    const std::string seconds = std::to_string(left % 60);
+    statusLabel->text = left < 0 ? ""
+                                 : ringingIn_ + " " + std::to_string(left / 60) + ":" +
+                                       (seconds.size() < 2 ? "0" : "") + seconds;
 }
 
 void JOVCallerSettingsView::backBtnClick() {
@@ -78,6 +99,7 @@ void JOVCallerSettingsView::Reflect(engine::FieldVisitor& v) {
     v.Field("delay60Btn", delay60Btn);
     v.Field("delay300Btn", delay300Btn);
     v.Field("backBtn", backBtn);
+    v.Field("statusLabel", statusLabel);
     v.Field("selectedColor", selectedColor);
     v.Field("idleColor", idleColor);
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The caller settings, opened from the menu: who calls on the timer (a name, a photo file given by its
-// path; see CallerSettings) and when (in 10 s, 1 min or 5 min). Each field is saved as its edit ends; the
-// delay buttons save the delay chosen, which shows in selectedColor on its button. The preview shows the
-// photo as the call screen will, or the default avatar. Back returns to the menu with no advertisement.
-// Main thread only.
+// path; see CallerSettings) and when. Each field is saved as its edit ends; a delay button (10 s, 1 min,
+// 5 min) saves the delay, which shows in selectedColor on its button, and sets the call (CallScheduler),
+// whose countdown `statusLabel` shows. The preview shows the photo as the call screen will, or the default
+// avatar. Back returns to the menu with no advertisement; the call rings wherever the app is by then. Main
+// thread only.
+
+#include <string>
 
 #include "engine/core/Color32.h"
 #include "engine/core/Ref.h"
@@ -23,6 +26,7 @@ class JOVCallerSettingsView : public VyrView {
     engine::Ref<engine::Button> delay60Btn;
     engine::Ref<engine::Button> delay300Btn;
     engine::Ref<engine::Button> backBtn;
+    engine::Ref<engine::TextLabel> statusLabel;
     engine::Color32 selectedColor{46, 204, 113, 255};
     engine::Color32 idleColor{58, 64, 92, 255};
 
@@ -34,6 +38,9 @@ class JOVCallerSettingsView : public VyrView {
 
     void Reflect(engine::FieldVisitor& v) override;
 
+  protected:
+    void OnFrame() override;
+
   private:
     void SaveName();
     void SavePhoto();
@@ -41,4 +48,7 @@ class JOVCallerSettingsView : public VyrView {
     void ShowDelay();
 
     engine::Ref<engine::Sprite> defaultPhoto_;
+    // "Ringing in", as translated once.
+    std::string ringingIn_;
+    int shownSeconds_ = -1;
 };

@@ -3,6 +3,7 @@
 #include "screens/CallControls.h"
 #include "screens/CallDuration.h"
 #include "screens/CallRinging.h"
+#include "screens/CallScheduler.h"
 #include "screens/CallerSettingsLink.h"
 #include "screens/IntroPageContent.h"
 #include "screens/JOVCallAudioView.h"
@@ -10,6 +11,7 @@
 #include "screens/JOVHomeView.h"
 #include "screens/JOVLoadView.h"
 #include "screens/JOVMenuView.h"
+#include "screens/JOVScheduledCallView.h"
 #include "screens/JVOCallVideoView.h"
 #include "screens/JVONextView.h"
 #include "screens/JVOVideoPlayer.h"
@@ -31,6 +33,8 @@ void RegisterScreensTypes(engine::TypeRegistry& types) {
     types.RegisterComponent<IntroPageContent>("IntroPageContent");
     types.RegisterComponent<JOVCallerSettingsView>("JOVCallerSettingsView");
     types.RegisterComponent<CallerSettingsLink>("CallerSettingsLink");
+    types.RegisterComponent<JOVScheduledCallView>("JOVScheduledCallView");
+    types.RegisterComponent<CallScheduler>("CallScheduler");
 }
 
 }  // namespace screens

@@ -6,6 +6,7 @@
 #   scripts/web.sh               build, then serve at http://127.0.0.1:8080/ until Ctrl-C (--port N)
 #   scripts/web.sh --build       build only
 #   scripts/web.sh --test        build, then the browser tests in headless Chromium (scripts/web/test.mjs)
+#   scripts/web.sh --decode-bench  the clip's decoding: FFmpeg in wasm against the browser's own decoder
 # CALLSIM_JOBS caps the parallel jobs (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,17 +18,18 @@ while [ $# -gt 0 ]; do
   case $1 in
     --build) mode=build ;;
     --test) mode=test ;;
+    --decode-bench) mode=decode-bench ;;
     --port)
       [ $# -ge 2 ] || { echo "web.sh: --port needs a number" >&2; exit 2; }
       port=$2
       shift
       ;;
     -h | --help)
-      sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'
+      sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'
       exit 0
       ;;
     *)
-      echo "web.sh: unknown option '$1' (--build, --test, --port N)" >&2
+      echo "web.sh: unknown option '$1' (--build, --test, --decode-bench, --port N)" >&2
       exit 2
       ;;
   esac
@@ -125,6 +127,20 @@ flock -u 9
 rm -rf "$trees"
 say "libraries: $libs"
 
+# puppeteer-core drives the installed Chromium; it is kept beside the libraries, per its lock file.
+node_modules() {
+  node_dir=$cache/node-$(sha256sum scripts/web/package.json scripts/web/package-lock.json | sha256sum | cut -c1-12)
+  if [ ! -f "$node_dir/.done" ]; then
+    rm -rf "$node_dir" && mkdir -p "$node_dir"
+    cp scripts/web/package.json scripts/web/package-lock.json "$node_dir/"
+    (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts -q) && touch "$node_dir/.done"
+  fi
+}
+if [ "$mode" = decode-bench ]; then
+  node_modules
+  exec node bench/web/decode.mjs "$libs" "$node_dir" Resources/Videos/quirra_take1.mp4
+fi
+
 # --- The app ------------------------------------------------------------------------------------------------
 build=$root/build-web
 mkdir -p "$build"
@@ -144,13 +160,24 @@ case $mode in
   build) ;;
   serve) exec node scripts/web/serve.mjs "$site" "$port" ;;
   test)
-    # puppeteer-core drives the installed Chromium; it is kept beside the libraries, per its lock file.
-    node_dir=$cache/node-$(sha256sum scripts/web/package.json scripts/web/package-lock.json | sha256sum | cut -c1-12)
-    if [ ! -f "$node_dir/.done" ]; then
-      rm -rf "$node_dir" && mkdir -p "$node_dir"
-      cp scripts/web/package.json scripts/web/package-lock.json "$node_dir/"
-      (cd "$node_dir" && npm ci --no-audit --no-fund --ignore-scripts -q) && touch "$node_dir/.done"
+    node_modules
+    # The desktop build's figures beside the browser's, when its benchmarks are built (scripts/test.sh
+    # builds them into build/; CALLSIM_DESKTOP_BENCH names another folder): its menu frame and its idle chat,
+    # in a window under xvfb-run when that is there.
+    bench_dir=${CALLSIM_DESKTOP_BENCH:-$root/build/bench}
+    desktop=$build/desktop-figures
+    rm -rf "$desktop" && mkdir -p "$desktop"
+    if [ -x "$bench_dir/bench_menu_frame_drawn" ] && [ -x "$bench_dir/bench_idle_chat" ]; then
+      xvfb=()
+      command -v xvfb-run >/dev/null && xvfb=(xvfb-run -a)
+      for b in bench_menu_frame_drawn bench_idle_chat; do
+        "${xvfb[@]}" "$bench_dir/$b" --benchmark_format=json >"$desktop/$b.json" 2>"$desktop/$b.log" ||
+          say "the desktop's $b did not run ($desktop/$b.log)"
+      done
+    else
+      say "no desktop benchmarks in $bench_dir (scripts/test.sh builds them): browser figures only"
     fi
-    CALLSIM_WEB_NODE=$node_dir node scripts/web/test.mjs "$site" "$root/docs/screenshots/web"
+    CALLSIM_WEB_NODE=$node_dir CALLSIM_DESKTOP_FIGURES=$desktop node scripts/web/test.mjs "$site" \
+      "$root/docs/screenshots/web"
     ;;
 esac

@@ -8,8 +8,10 @@
 //   CALLSIM_WEB_NODE=<folder with node_modules> node scripts/web/test.mjs SITE OUT
 import { createRequire } from 'node:module';
 import { spawn, execFileSync } from 'node:child_process';
+import { createServer } from 'node:http';
 import { mkdtempSync, mkdirSync, rmSync, readFileSync, readdirSync } from 'node:fs';
 import os from 'node:os';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -24,6 +26,8 @@ if (!site || !out) {
 const here = path.dirname(fileURLToPath(import.meta.url));
 const viewport = { width: 390, height: 844, deviceScaleFactor: 1, isMobile: true, hasTouch: true };
 const failures = [];
+// URLs the tests expect the browser to refuse: its console errors about them are not the app's.
+const expectedFailures = [];
 const figures = {};
 
 function check(ok, what) {
@@ -76,7 +80,7 @@ async function openPage(browser, errors) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   page.on('console', (m) => {
-    if (m.type() === 'error')
+    if (m.type() === 'error' && !expectedFailures.some((u) => (m.location()?.url || '').startsWith(u) || m.text().includes(u)))
       errors.push(m.text());
   });
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -168,6 +172,70 @@ async function dumpOf(page) {
   return hook(page, 'dump');
 }
 
+// Another origin, as a download's server is: one small file open to every origin (CORS and CORP), and one
+// without CORS, which a page may not read.
+const downloadBody = 'callsim download check: a small text file \u2713\n';
+function startFileServer() {
+  return new Promise((resolve) => {
+    const server = createServer((request, response) => {
+      const open = { 'Access-Control-Allow-Origin': '*', 'Cross-Origin-Resource-Policy': 'cross-origin' };
+      if (request.url === '/hello.txt')
+        response.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8', ...open });
+      else if (request.url === '/closed.txt')
+        response.writeHead(200, { 'Content-Type': 'text/plain; charset=utf-8' });
+      else
+        response.writeHead(404, open);
+      response.end(request.url === '/missing' ? '' : downloadBody);
+    });
+    server.listen(0, '127.0.0.1', () => resolve({ server, url: `http://127.0.0.1:${server.address().port}` }));
+  });
+}
+
+// A port with nothing listening on it.
+async function closedPort() {
+  const probe = createServer();
+  await new Promise((r) => probe.listen(0, '127.0.0.1', r));
+  const port = probe.address().port;
+  await new Promise((r) => probe.close(r));
+  return port;
+}
+
+// Downloads through the app's download component, which the browser build backs with fetch: the file comes
+// whole, and what the browser refuses (no CORS, nothing listening) is reported as a failure.
+async function checkDownloads(page) {
+  const files = await startFileServer();
+  try {
+    const cases = [
+      { url: files.url + '/hello.txt', ok: true },
+      { url: files.url + '/closed.txt', ok: false, why: 'a server of another origin without CORS' },
+      { url: `http://127.0.0.1:${await closedPort()}/gone.txt`, ok: false, why: 'nothing listening' },
+    ];
+    expectedFailures.push(...cases.filter((c) => !c.ok).map((c) => c.url));
+    const seen = new Set();
+    const onRequest = (r) => seen.add(r.url());
+    page.on('request', onRequest);
+    const numbers = [];
+    for (const c of cases)
+      numbers.push(/download (\d+) started/.exec(await hook(page, 'download get ' + c.url))?.[1]);
+    const lines = await waitFor('the downloads', async () => {
+      const status = (await hook(page, 'download status')).split('\n').filter((l) => l.startsWith('> '));
+      return status.some((l) => l.endsWith(': running')) ? null : status;
+    }, 15000);
+    page.off('request', onRequest);
+    const bytes = Buffer.byteLength(downloadBody);
+    cases.forEach((c, i) => {
+      const line = lines.find((l) => l.startsWith(`> ${numbers[i]}: `)) || '(no status)';
+      if (c.ok)
+        check(line.startsWith(`> ${numbers[i]}: done, ${bytes} bytes: "callsim download check`) && seen.has(c.url),
+          `download: a file of another origin comes whole through the browser's fetch (${line})`);
+      else
+        check(line.startsWith(`> ${numbers[i]}: failed: `), `download: ${c.why} is a failure (${line})`);
+    });
+  } finally {
+    files.server.close();
+  }
+}
+
 async function firstFrame(page) {
   await waitFor('the first frame', () => page.evaluate(() => window.callsimPage && callsimPage.firstFrameAt > 0),
     60000);
@@ -227,6 +295,48 @@ function chromiumCpu(browser) {
     }
   }
   return total / 100;  // clock ticks of 1/100 s on Linux
+}
+
+// The desktop benchmarks' figures that web.sh ran on the same machine (none when they are not built).
+function desktopFigures() {
+  const read = (name) => {
+    try {
+      const file = path.join(process.env.CALLSIM_DESKTOP_FIGURES || '', name + '.json');
+      return JSON.parse(readFileSync(file, 'utf8')).benchmarks[0];
+    } catch {
+      return null;
+    }
+  };
+  const menu = read('bench_menu_frame_drawn');
+  const idle = read('bench_idle_chat');
+  return { menuMs: menu?.main_ms, idleShare: idle ? idle.process_percent / 100 : undefined };
+}
+
+// The targets' figures, the browser's beside the desktop build's.
+function printBesideDesktop() {
+  const desktop = desktopFigures();
+  const size = siteDownloadBytes();
+  check(size <= 15e6, `download: ${(size / 1e6).toFixed(2)} MB compressed, at most 15 MB`);
+  const fmt = (v, unit, digits = 2) => (v === undefined ? '-' : v.toFixed(digits) + ' ' + unit);
+  const rows = [
+    ['start to first frame, warm cache', fmt(figures.firstFrameWarmMs / 1000, 's'), '-', '<= 1.5 s'],
+    ['download, compressed (wasm + data + js)', fmt(size / 1e6, 'MB'), '-', '<= 15 MB'],
+    ['menu with video: main thread per frame', fmt(figures.menuMsPerFrame, 'ms'), fmt(desktop.menuMs, 'ms'),
+      '<= 8 ms and <= 2x desktop'],
+    ['chat at rest: share of a core', fmt(figures.chatIdleCpuShare * 100, '%', 1),
+      fmt(desktop.idleShare === undefined ? undefined : desktop.idleShare * 100, '%', 1), '<= 5 %'],
+  ];
+  console.log('\n' + ['', 'browser', 'desktop', 'target'].map((h, i) => h.padEnd(i ? 12 : 42)).join(''));
+  for (const r of rows)
+    console.log(r.map((c, i) => String(c).padEnd(i ? 12 : 42)).join(''));
+}
+
+// What a first visit downloads, compressed as the server sends it.
+function siteDownloadBytes() {
+  let total = 0;
+  for (const name of ['callsim.wasm', 'callsim.data', 'callsim.js', 'callsim.worker.js'])
+    total += gzipSync(readFileSync(path.join(site, name)), { level: 9 }).length;
+  return total;
 }
 
 async function main() {
@@ -291,6 +401,12 @@ async function main() {
     figures.chatIdleDrawnFps = +idle.drawnFps.toFixed(1);
     figures.chatIdleCpuShare = +idle.cpuShare.toFixed(3);
 
+    check(idle.cpuShare <= 0.05, `chat at rest: ${(idle.cpuShare * 100).toFixed(1)} % of a core for all of Chromium ` +
+      `(main thread ${(idle.mainShare * 100).toFixed(1)} %, ${idle.fps.toFixed(1)} frames run and ` +
+      `${idle.drawnFps.toFixed(1)} drawn a second), at most 5 %`);
+
+    await checkDownloads(page);
+
     // The audio call rings: sound reaches the output once a finger has touched the page.
     await go(page, 'TopBar/callAudioBtn', 'JOVCallAudioView');
     await page.evaluate(() => { window.callsimAudio.peak = 0; });
@@ -312,6 +428,20 @@ async function main() {
     await sleep(2500);
     await shot(page, 'call-video');
     await go(page, 'stopCallBtn', 'JOVMenuView');
+
+    // The caller's settings: a name typed on the keyboard into the field tapped, kept in the store.
+    await go(page, 'settingsBtn', 'JOVCallerSettingsView');
+    await tap(page, 'JOVCallerSettingsView/Name');
+    await page.keyboard.type('Anna Lee');
+    await page.keyboard.press('Enter');
+    const name = await waitFor('the typed name', async () => {
+      const value = await hook(page, 'prefs get CallerName');
+      return /"Anna Lee"/.test(value) ? value : null;
+    }, 5000).catch(() => hook(page, 'prefs get CallerName'));
+    check(/"Anna Lee"/.test(name), `settings: a name typed into the tapped field is kept (${name.trim().split('\n').pop()})`);
+    await sleep(300);
+    await shot(page, 'settings');
+    await go(page, 'JOVCallerSettingsView/backBtn', 'JOVMenuView');
 
     // A saved value survives a reload and a browser restart, once its save has completed.
     const stamp = String(Date.now());
@@ -344,6 +474,7 @@ async function main() {
     rmSync(profile, { recursive: true, force: true });
   }
   console.log('figures ' + JSON.stringify(figures));
+  printBesideDesktop();
   if (failures.length) {
     console.error(`web tests: ${failures.length} failed`);
     process.exit(1);

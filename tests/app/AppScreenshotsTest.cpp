@@ -155,4 +155,20 @@ TEST_F(AppScreenshotsTest, TheSettingsShowTheCallersPhotoAndTheDelayChosen) {
     EXPECT_GT(settings->Count({46, 204, 113}), 10000);
 }
 
+// The call set up in the settings rings over the menu with the caller's photo, as the incoming audio call.
+TEST_F(AppScreenshotsTest, TheCallerSetUpRingsWithTheirPhoto) {
+    const auto call = Shot("call-custom.png");
+    ASSERT_TRUE(call->Loaded());
+    int sky = 0;
+    for (int y = 150; y < 900; ++y) {
+        for (int x = 300; x < 780; ++x) {
+            const Color32 c = call->At(x, y);
+            sky += c.b > 150 && c.b > c.r + 80;
+        }
+    }
+    EXPECT_GT(sky, 20000);
+    EXPECT_GT(call->Count({255, 59, 48}), 10000);
+    EXPECT_GT(call->Count({52, 199, 89}), 10000);
+}
+
 }  // namespace

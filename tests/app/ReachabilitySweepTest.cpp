@@ -93,9 +93,16 @@ check
 tap JOVCallerSettingsView/Name
 frames 1
 check
-tap delay60Btn
+tap delay10Btn
 frames 1
 tap JOVCallerSettingsView/backBtn
+frames 2
+seconds 10
+check
+tap startCallBtn
+seconds 1
+check
+tap stopCallBtn
 frames 2
 tap JOVMenuView/backBtn
 frames 2
@@ -139,7 +146,7 @@ check
 const std::map<std::string, std::set<std::string>> kScreens = {
     {"Main",
      {"JOVLoadView", "JOVHomeView", "JVONextView", "JOVMenuView", "JVOChatView", "JOVCallAudioView",
-      "JVOCallVideoView", "JOVCallerSettingsView"}},
+      "JVOCallVideoView", "JOVCallerSettingsView", "JOVScheduledCallView"}},
     {"AdTest", {}},
     {"Gallery",
      {"DemoView1", "DemoView2", "VyrUIManagerV2.VyrPickerWheelPopUp", "VyrUIManagerV2.VyrDailyRewardPopUp"}},

@@ -172,6 +172,12 @@ class XDisplay {
         Output("env DISPLAY=" + display_ + " xdotool mousemove --window " + window_ + " " +
                std::to_string(std::lround(x)) + " " + std::to_string(std::lround(y)) + " click 1");
     }
+    // Keys typed as the keyboard would (to the window under the pointer, which a click left there): text, or
+    // a key by its X name ("Return", "BackSpace").
+    void Type(const std::string& text) const {
+        Output("env DISPLAY=" + display_ + " xdotool type --delay 30 '" + text + "'");
+    }
+    void Key(const std::string& name) const { Output("env DISPLAY=" + display_ + " xdotool key " + name); }
 
   private:
     std::string display_;
@@ -331,16 +337,17 @@ TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
 
 // Where the driver taps each control of the walk to the chat, headless on a screen of the window's size: the
 // window's pointer goes through the same geometry. Window points from the top-left, by the control's name.
+// The walk to the chat, after the screen command: the default for TapPoints.
+const char* const kChatWalk =
+    "\nad fill off\nseconds 2.4\ntap startBtn\nframes 2\ntap nextBtn\nframes 2\ntap nextBtn\nframes 2\n"
+    "tap chatBtn\nframes 2\ntap Questions/0\ntap ResetBtn\ntap TopBar/backBtn\n";
+
 std::map<std::string, std::pair<double, double>> TapPoints(const std::vector<std::string>& args, int width,
-                                                           int height) {
+                                                           int height, const std::string& walk = kChatWalk) {
     const fs::path dir = TestWorld::NewTempDir("xvfb-points");
     std::vector<std::string> argv = {"--headless", "--seed", "7", "--data-dir", (dir / "data").string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const PlayerProcess run(argv,
-                            "screen " + std::to_string(width) + " " + std::to_string(height) +
-                                "\nad fill off\nseconds 2.4\ntap startBtn\nframes 2\ntap nextBtn\nframes "
-                                "2\ntap nextBtn\nframes 2\ntap chatBtn\nframes 2\ntap Questions/0\ntap "
-                                "ResetBtn\ntap TopBar/backBtn\n");
+    const PlayerProcess run(argv, "screen " + std::to_string(width) + " " + std::to_string(height) + walk);
     fs::remove_all(dir);
     std::map<std::string, std::pair<double, double>> points;
     for (const std::string& line : run.StdoutLines()) {
@@ -426,5 +433,67 @@ TEST_P(WindowChatXvfbTest, ResetClearsTheChatAndBackLeavesIt) {
 
 INSTANTIATE_TEST_SUITE_P(Banner, WindowChatXvfbTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AtTheTop" : "AtTheBottom"; });
+
+// The caller of the settings, set up in the window with the real keyboard: a name typed, a photo file's path
+// typed, a call in 10 s; it rings over the menu with that name and photo.
+TEST(WindowXvfbTest, ACallerTypedInTheSettingsRingsOverTheMenu) {
+    if (!HasWindowTools() || !FindProgram("import"))
+        GTEST_SKIP()
+            << "Xvfb, xdotool or ImageMagick is not installed (scripts/install-deps.sh test installs them)";
+    const fs::path dir = TestWorld::NewTempDir("xvfb-caller");
+    const auto points =
+        TapPoints({}, 450, 800,
+                  "\nad fill off\nseconds 2.4\ntap startBtn\nframes 2\ntap nextBtn\nframes 2\n"
+                  "tap nextBtn\nframes 2\ntap settingsBtn\nframes 2\n"
+                  "tap JOVCallerSettingsView/Name\ntap JOVCallerSettingsView/Photo\n"
+                  "tap delay10Btn\ntap JOVCallerSettingsView/backBtn\n");
+    for (const char* name : {"startBtn", "nextBtn", "settingsBtn", "Name", "Photo", "delay10Btn", "backBtn"})
+        ASSERT_TRUE(points.contains(name)) << name << " was not tapped headless";
+    const auto click = [&](WindowSession& w, const char* name) {
+        w.x->Click(points.at(name).first, points.at(name).second);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    fs::create_directories(dir / "data");
+    fs::copy_file(TestWorld::SourceDir() / "tests/data/pictures/caller.jpg", dir / "data/caller.jpg");
+
+    WindowSession w;
+    ASSERT_NO_FATAL_FAILURE(w.Start(dir));
+    LogReader& reader = *w.reader;
+    ASSERT_TRUE(reader.Next("[info] _Start", 30)) << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const auto& [name, until] : std::vector<std::pair<const char*, const char*>>{
+             {"startBtn", "[info] _Next"}, {"nextBtn", "[info] _Next"}, {"nextBtn", "[info] _Audio Call"}})
+        ASSERT_TRUE(w.ClickThrough(points.at(name).first, points.at(name).second, until)) << name << "\n"
+                                                                                          << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(w.ClickThrough(points.at("settingsBtn").first, points.at("settingsBtn").second,
+                               "[info] _Your caller"))
+        << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    click(w, "Name");
+    w.x->Type("Sam Reyes");
+    click(w, "Photo");
+    w.x->Type("caller.jpg");
+    w.x->Key("Return");
+    click(w, "delay10Btn");
+    click(w, "backBtn");
+    ASSERT_TRUE(reader.Next("[Caller] incoming call from Sam Reyes", 20)) << reader.All();
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const auto shot = w.Shot(dir / "ringing.png");
+    ASSERT_TRUE(shot->Loaded());
+    // The photo's blue sky in the round avatar, and the round decline and accept buttons.
+    int sky = 0;
+    for (int y = 0; y < shot->Height() / 2; ++y) {
+        for (int x = 0; x < shot->Width(); ++x) {
+            const engine::Color32 c = shot->At(x, y);
+            sky += c.b > 150 && c.b > c.r + 80;
+        }
+    }
+    EXPECT_GT(sky, 3000);
+    EXPECT_GT(shot->Count({255, 59, 48}), 1000);
+    EXPECT_GT(shot->Count({52, 199, 89}), 1000);
+    w.Stop();
+    fs::remove_all(dir);
+}
 
 }  // namespace

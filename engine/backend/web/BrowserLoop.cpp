@@ -10,9 +10,11 @@
 namespace engine::web {
 
 namespace {
-// Frames in a row that drew nothing before the loop slows down, and how many display frames it then waits.
+// Frames in a row that drew nothing before the loop rests, and the time between its frames then. A resting
+// loop runs on a timer, not on the display's animation frames: as long as a page asks for animation frames
+// the browser makes a frame for it at the display's rate, which costs more than the app's own resting frame.
 constexpr int kRestAfter = 30;
-constexpr int kRestInterval = 4;
+constexpr int kRestPeriodMs = 66;
 
 struct Loop {
     std::function<BrowserLoop::Frame()> frame;
@@ -22,11 +24,27 @@ struct Loop {
     double framesRun = 0;
     double framesDrawn = 0;
 
+    // From within a frame: the next one comes at the new pace.
     void SetResting(bool rest) {
         if (resting == rest)
             return;
         resting = rest;
-        emscripten_set_main_loop_timing(EM_TIMING_RAF, rest ? kRestInterval : 1);
+        if (rest)
+            emscripten_set_main_loop_timing(EM_TIMING_SETTIMEOUT, kRestPeriodMs);
+        else
+            emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+    }
+
+    // From outside the frames (an input listener): the timer already set would still wait out its period, so
+    // the loop is started again on the display's next frame.
+    void WakeNow() {
+        unchanged = 0;
+        if (!resting)
+            return;
+        resting = false;
+        emscripten_pause_main_loop();
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);
+        emscripten_resume_main_loop();
     }
 
     // SDL feeds the page's audio output from the page's thread whether anything plays or not; at rest with
@@ -75,8 +93,7 @@ void BrowserLoop::Run(std::function<Frame()> frame) {
 
 void BrowserLoop::Wake() {
     if (running) {
-        running->unchanged = 0;
-        running->SetResting(false);
+        running->WakeNow();
         running->SetAudioSuspended(false);
     }
 }

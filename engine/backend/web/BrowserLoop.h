@@ -4,9 +4,10 @@
 // over, so whatever the frames use must live on the heap. After each frame the preferences that changed in
 // it start saving (BrowserStorage). The loop ends when `frame` says so.
 // At rest the page is not woken at the display's rate: after half a second of frames that drew nothing the
-// loop runs on every fourth display frame only, and at full rate again from the first frame that draws or
-// the first touch, click or key (which Wake is called for), so an idle page costs a quarter as much and
-// input is answered within that frame.
+// loop runs on a timer, 15 frames a second, and asks for no animation frames (each of which the browser
+// would make a frame for), and at the display's rate again from the first frame that draws or on the
+// display's next frame after a touch, click or key (which Wake is called for), so an idle page costs little
+// and input is answered as soon as at full rate.
 // Usage (main thread, once):
 //   auto* window = new WindowLoop(*runtime);   // kept for the page's life
 //   BrowserLoop::Run([window] { return window->RunFrame() ? (window->LastFrameDrawn() ? Drawn : Unchanged)

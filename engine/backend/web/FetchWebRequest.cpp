@@ -89,7 +89,6 @@ void FetchWebRequest::Answered(emscripten_fetch_t* fetch, bool gotAnswer) {
     FetchWebRequest* request = Owner(fetch);
     if (!request)
         return;
-    const std::string statusText = fetch->statusText;
     if (gotAnswer && fetch->numBytes > request->decodedLimit_) {
         request->TooLarge("once decoded", request->decodedLimit_);
         return;
@@ -102,9 +101,10 @@ void FetchWebRequest::Answered(emscripten_fetch_t* fetch, bool gotAnswer) {
     request->Close();
     request->Dequeue();
     if (!gotAnswer) {
+        // A page is not told why a fetch failed, and the status text is then emscripten's stand-in ("Not
+        // Found"), not the server's: it is left out.
         request->Complete(WebRequestResult::ConnectionError,
                           "The browser could not fetch " + request->url_ +
-                              (statusText.empty() ? std::string() : ": " + statusText) +
                               " (unreachable, or another origin that does not allow this page)");
     } else if (request->responseCode_ >= 400) {
         request->Complete(WebRequestResult::ProtocolError,

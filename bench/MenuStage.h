@@ -10,8 +10,6 @@
 //   bench::MenuStage stage(/*drawn=*/true);
 //   if (stage.Problem().empty()) stage.Rt().Frame(1.0 / 60.0);
 
-#include <SDL2/SDL.h>
-
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,7 +52,7 @@ class MenuStage {
         runtime_.GetDevice().screenHeight = kMenuHeight;
         if (drawn) {
             // As the window has it: scaled pictures are filtered.
-            SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+            engine::SdlRenderer::FilterScaledPictures();
             auto media = std::make_unique<engine::SdlMediaBackend>(runtime_.GetLog());
             // As the window sets it: pictures decoded at the size they cover.
             media->SetVideoCoverSize(kMenuWidth, kMenuHeight);
@@ -67,7 +65,7 @@ class MenuStage {
             renderer_->SetAdOverlaySource([&rt] { return sdk::AdNetwork::For(rt).Overlay(); });
             runtime_.AddPresenter([this] {
                 renderer_->Draw();
-                SDL_RenderPresent(target_->Renderer());
+                target_->Present();
             });
         }
         TSDK::Ads::InstallStartupHooks(runtime_);

@@ -11,10 +11,9 @@
 #include <pthread.h>
 #include <sys/resource.h>
 
-#include <SDL2/SDL.h>
-
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -101,9 +100,8 @@ void BM_IdleChat(benchmark::State& state) {
             main = bench::ThreadCpuSeconds(mainClock) - main0;
             frames = presented.load() - frames0;
             wall = std::chrono::duration<double>(Clock::now() - start).count();
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
+            // Asked to stop, the loop ends after its frame, as when the window is closed.
+            std::raise(SIGTERM);
         });
         window.Run();
         watcher.join();

@@ -24,13 +24,8 @@
 #include "bench/BenchPaths.h"
 #include "bench/ChildRun.h"
 #include "bench/CpuTime.h"
-#include "engine/backend/ffmpeg/PictureConverter.h"
+#include "bench/baseline/FfmpegBaseline.h"
 #include "engine/media/VideoDecoder.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-}
 
 namespace {
 
@@ -42,33 +37,7 @@ constexpr int kDrawnHeight = 800;
 
 const std::vector<std::string> kClips = {"quirra_take1", "quirra_take2", "quirra_take3"};
 
-struct ClipInfo {
-    int frames = 0;
-    double frameSeconds = 0;
-};
-
-// Pictures in one pass and the time between them, from the container.
-ClipInfo Probe(const fs::path& file) {
-    ClipInfo info;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
-        return info;
-    if (avformat_find_stream_info(format, nullptr) >= 0) {
-        const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-        if (stream >= 0) {
-            info.frameSeconds = av_q2d(av_inv_q(format->streams[stream]->avg_frame_rate));
-            AVPacket* packet = av_packet_alloc();
-            while (av_read_frame(format, packet) >= 0) {
-                if (packet->stream_index == stream)
-                    ++info.frames;
-                av_packet_unref(packet);
-            }
-            av_packet_free(&packet);
-        }
-    }
-    avformat_close_input(&format);
-    return info;
-}
+using ClipInfo = bench::FfmpegBaseline::ClipInfo;
 
 // Takes `passes` passes of pictures from a looping decoder, each as the main thread would when it is due;
 // the CPU seconds of the whole process over it, or a negative number when the decoder stalled.
@@ -95,53 +64,6 @@ double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
         }
     }
     return bench::ProcessCpuSeconds() - start;
-}
-
-// Decodes `passes` passes of the clip on this thread, converting each picture to RGBA when `convert`; the CPU
-// seconds per picture, or a negative number when the clip cannot be decoded.
-double DirectDecode(const fs::path& file, int passes, bool convert) {
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
-        return -1;
-    const AVCodec* codec = nullptr;
-    const int stream = avformat_find_stream_info(format, nullptr) >= 0
-                           ? av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0)
-                           : -1;
-    AVCodecContext* context = stream >= 0 && codec ? avcodec_alloc_context3(codec) : nullptr;
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    engine::PictureConverter converter;
-    converter.SetCoverSize(kDrawnWidth, kDrawnHeight);
-    std::vector<std::uint8_t> rgba;
-    long pictures = 0;
-    bool ok = context && packet && frame &&
-              avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
-              avcodec_open2(context, codec, nullptr) >= 0;
-    auto drain = [&] {
-        while (ok && avcodec_receive_frame(context, frame) >= 0) {
-            ++pictures;
-            ok = !convert || converter.Convert(*frame, rgba);
-            av_frame_unref(frame);
-        }
-    };
-    const double start = bench::ProcessCpuSeconds();
-    for (int pass = 0; ok && pass < passes; ++pass) {
-        while (ok && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
-                drain();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(context, nullptr);
-        drain();
-        ok = ok && av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) >= 0;
-        avcodec_flush_buffers(context);
-    }
-    const double seconds = bench::ProcessCpuSeconds() - start;
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&context);
-    avformat_close_input(&format);
-    return ok && pictures > 0 ? seconds / static_cast<double>(pictures) : -1;
 }
 
 // With `drawn`, ffmpeg also scales every picture to the drawn size and converts it to RGBA, as the player
@@ -175,7 +97,7 @@ double FfmpegDecode(const fs::path& file, int passes, bool drawn, int pictures =
 void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
     const std::string& name = kClips[static_cast<std::size_t>(state.range(0))];
     const fs::path file = bench::ResourcesDir() / "Videos" / (name + ".mp4");
-    const ClipInfo info = Probe(file);
+    const ClipInfo info = bench::FfmpegBaseline::Probe(file);
     if (info.frames <= 0 || info.frameSeconds <= 0) {
         state.SkipWithError(("cannot read " + file.string()).c_str());
         return;
@@ -192,8 +114,10 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
             state.SkipWithError("the player's decoder stalled");
             return;
         }
-        const double alone = DirectDecode(file, kPasses, false),
-                     aloneConvert = DirectDecode(file, kPasses, true);
+        const double alone =
+                         bench::FfmpegBaseline::DirectDecode(file, kPasses, false, kDrawnWidth, kDrawnHeight),
+                     aloneConvert =
+                         bench::FfmpegBaseline::DirectDecode(file, kPasses, true, kDrawnWidth, kDrawnHeight);
         if (alone < 0 || aloneConvert < 0) {
             state.SkipWithError("the clip cannot be decoded on this thread");
             return;

@@ -159,8 +159,11 @@ void SafeFolder::WriteFile(const fs::path& relative, const Source& source) const
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = "." + name.substr(0, 200) + ".part-" + std::to_string(::getpid()) + "-" +
-                    std::to_string(counter++);
+        // Appended piece by piece: g++ 12, optimising, takes `"." + std::string&&` for an overlapping copy
+        // (-Wrestrict), which it is not.
+        temporary.assign(1, '.');
+        temporary.append(name, 0, 200).append(".part-").append(std::to_string(::getpid()));
+        temporary.append("-").append(std::to_string(counter++));
         fd = ::openat(folder.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                       0666);
         if (fd < 0 && errno != EEXIST)

@@ -71,13 +71,7 @@ TEST_F(AdCommandsTest, BadAdCommandsPrintOneErrorLineWithTheUsage) {
         {"ad status now", "> error: ad: expects no arguments, got 1"},
         {"ad close", "> error: ad: Error: no advertisement is showing"},
     };
-    for (const auto& [line, expected] : cases) {
-        SCOPED_TRACE(line);
-        const auto printed = Run(line + "\n");
-        ASSERT_EQ(printed.size(), 1u);
-        EXPECT_THAT(printed[0], StartsWith(expected));
-    }
-    EXPECT_EQ(driver.ErrorCount(), static_cast<int>(cases.size()));
+    ExpectOneErrorEach(cases);
     EXPECT_EQ(Settings().loadSeconds, 1.0);
 }
 

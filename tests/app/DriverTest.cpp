@@ -122,14 +122,7 @@ TEST_F(DriverTest, BadCommandsPrintOneErrorLineAndTheDriverGoesOn) {
         {"clock tomorrow", "> error: clock: 'tomorrow' is not a time"},
         {"frames \"3", "> error: unclosed quote"},
     };
-    for (const auto& [line, expected] : cases) {
-        SCOPED_TRACE(line);
-        const int errorsBefore = driver.ErrorCount();
-        const auto printed = Run(line + "\n");
-        ASSERT_EQ(printed.size(), 1u);
-        EXPECT_THAT(printed[0], StartsWith(expected));
-        EXPECT_EQ(driver.ErrorCount(), errorsBefore + 1);
-    }
+    ExpectOneErrorEach(cases);
     EXPECT_EQ(world.rt.GetTime().FrameCount(), 0);
     EXPECT_TRUE(probe->calls.empty());
     EXPECT_THAT(Run("frames 1\n"), ElementsAre("> ran 1 frame: frame 1, time 0.0166667 s"));

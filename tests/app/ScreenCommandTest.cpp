@@ -18,7 +18,6 @@
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::StartsWith;
 
 // A button at the centre of a 1080 x 1920 canvas that fits its reference whole and no wider than 3:4.
 class ScreenCommandTest : public DriverFixture {
@@ -55,12 +54,7 @@ TEST_F(ScreenCommandTest, BadSizesPrintOneErrorLineAndChangeNothing) {
         {"screen wide 100", "> error: screen: 'wide' is not a screen side of 16 to 8192 pixels"},
         {"screen -5 100", "> error: screen: '-5' is not a screen side of 16 to 8192 pixels"},
     };
-    for (const auto& [line, expected] : cases) {
-        SCOPED_TRACE(line);
-        const auto printed = Run(line + "\n");
-        ASSERT_EQ(printed.size(), 1u);
-        EXPECT_THAT(printed[0], StartsWith(expected));
-    }
+    ExpectOneErrorEach(cases);
     EXPECT_EQ(world.rt.GetDevice().screenWidth, 1080);
     EXPECT_EQ(world.rt.GetDevice().screenHeight, 1920);
 }

@@ -195,14 +195,7 @@ TEST_F(UiCommandsTest, BadTargetsAndArgumentsPrintOneErrorLineAndChangeNothing) 
         {"drag Over 1e9 0", "> error: drag: '1e9' is not a number of pixels"},
         {"drag Nope 0 10", "> error: drag: no active object matches 'Nope'"},
     };
-    for (const auto& [line, expected] : cases) {
-        SCOPED_TRACE(line);
-        const int errorsBefore = driver.ErrorCount();
-        const auto printed = Run(line + "\n");
-        ASSERT_EQ(printed.size(), 1u);
-        EXPECT_THAT(printed[0], StartsWith(expected));
-        EXPECT_EQ(driver.ErrorCount(), errorsBefore + 1);
-    }
+    ExpectOneErrorEach(cases);
     EXPECT_THAT(world.Infos(), IsEmpty());
     EXPECT_THAT(Run("tap Over\n"), Contains("> tapped Canvas/Over at (250, 100)"));
 }

@@ -37,11 +37,13 @@ struct PlayerRun {
         if (!build || !*build)
             throw std::runtime_error("CALLSIM_BUILD_DIR is not set; run the tests through ctest");
         std::ofstream(dir / "script.txt") << script;
-        const std::string command = "'" + (fs::path(build) / "callsim").string() +
-                                    "' --headless --scene Gallery --seed 1 --clock " + clock +
-                                    " --data-dir '" + (dir / "data").string() + "' --script '" +
-                                    (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() +
-                                    "' 2> '" + (dir / "err.txt").string() + "'";
+        // Begun with a std::string: g++ 12, optimising, takes `"'" + std::string&&` for an overlapping copy
+        // (-Wrestrict), which it is not.
+        std::string command = "'";
+        command += (fs::path(build) / "callsim").string() + "' --headless --scene Gallery --seed 1 --clock " +
+                   clock + " --data-dir '" + (dir / "data").string() + "' --script '" +
+                   (dir / "script.txt").string() + "' > '" + (dir / "out.txt").string() + "' 2> '" +
+                   (dir / "err.txt").string() + "'";
         status = std::system(command.c_str());
         out = Lines(dir / "out.txt");
         err = Lines(dir / "err.txt");

@@ -8,6 +8,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Driver.h"
@@ -16,6 +17,9 @@
 class DriverFixture : public ::testing::Test {
   protected:
     std::vector<std::string> Run(const std::string& script);
+    // Runs each case's line alone: it must print one reply starting with the case's text and count as one
+    // error of the driver.
+    void ExpectOneErrorEach(const std::vector<std::pair<std::string, std::string>>& cases);
 
     TestWorld world;
     std::ostringstream out;

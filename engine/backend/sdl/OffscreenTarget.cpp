@@ -29,6 +29,10 @@ OffscreenTarget::~OffscreenTarget() {
     SDL_FreeSurface(surface_);
 }
 
+void OffscreenTarget::Present() const {
+    SDL_RenderPresent(renderer_);
+}
+
 int OffscreenTarget::Width() const {
     return surface_->w;
 }

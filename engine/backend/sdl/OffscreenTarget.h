@@ -25,6 +25,8 @@ class OffscreenTarget {
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     SDL_Renderer* Renderer() const { return renderer_; }
+    // Ends a frame's drawing as a window's present does.
+    void Present() const;
     int Width() const;
     int Height() const;
     // The pixel at column x, row y counted from the top (what SDL and the PNG file call row y); drawing still

@@ -113,6 +113,10 @@ std::vector<Slice> NineSlices(const Sprite& sprite, Rect dst, float unitsPerPixe
 
 }  // namespace
 
+void SdlRenderer::FilterScaledPictures() {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+}
+
 SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runtime), target_(target) {
     // SDL2_ttf counts its initialisations; this one is given back in the destructor.
     TTF_Init();

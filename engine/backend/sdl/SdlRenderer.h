@@ -54,6 +54,9 @@ class SdlRenderer {
     using AdOverlaySource = std::function<AdOverlay()>;
 
     SdlRenderer(Runtime& runtime, SDL_Renderer* target);
+    // Pictures drawn larger or smaller than their pixels are filtered (linear), as in the window; for the
+    // pictures renderers upload from now on.
+    static void FilterScaledPictures();
     ~SdlRenderer();
     SdlRenderer(const SdlRenderer&) = delete;
     SdlRenderer& operator=(const SdlRenderer&) = delete;

@@ -247,7 +247,7 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
         err << settings.noDisplayMessage << '\n';
         return false;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SdlRenderer::FilterScaledPictures();
     s.window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -1,0 +1,26 @@
+#pragma once
+// FFmpeg used bare, beside the player's decoder, for the decoding benchmark: a clip's pictures counted from
+// its container, and the clip decoded on the calling thread with no worker and no queue. This folder is the
+// one place outside engine/backend/ that uses a media library itself (scripts/check-layers.sh): each file is
+// a baseline of a bare library, and its header names none of the library's types.
+
+#include <filesystem>
+
+namespace bench {
+
+class FfmpegBaseline {
+  public:
+    struct ClipInfo {
+        int frames = 0;
+        double frameSeconds = 0;
+    };
+
+    FfmpegBaseline() = delete;
+
+    static ClipInfo Probe(const std::filesystem::path& file);
+    // Converting (with the player's PictureConverter) covers `coverWidth` x `coverHeight`.
+    static double DirectDecode(const std::filesystem::path& file, int passes, bool convert, int coverWidth,
+                               int coverHeight);
+};
+
+}  // namespace bench

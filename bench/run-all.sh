@@ -7,6 +7,10 @@
 # from Debian's archive (as root), never as a dependency of the app. The start-up and memory figures run the
 # player headless and in window mode, the idle figure the window loop; a window is under xvfb-run when it is
 # there, else SDL's offscreen one.
+# One run takes about five minutes on a built tree (most of it the store's 4,000 timed durable writes, the
+# decoding comparison and the window walks); each benchmark's time and the whole are printed at the end.
+# Three runs, one after the other, each kept:
+#   for run in 1 2 3; do bench/run-all.sh > "bench-run-$run.txt" 2>&1; done
 # Usage: bench/run-all.sh [BUILD_DIR]
 set -euo pipefail
 
@@ -57,12 +61,16 @@ fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
 run() {
-    local name="$1"
+    local name="$1" began
     shift
     echo "== $name"
+    began=$(date +%s)
     "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json 2>&1 |
         grep -v '^\[info\]\|^> ' || true
+    timings+=("$name $(($(date +%s) - began)) s")
 }
+timings=()
+run_started=$(date +%s)
 
 for target in "${targets[@]:2}"; do
     exe="$build/bench/$target"
@@ -75,6 +83,8 @@ for target in "${targets[@]:2}"; do
             run "$name" env -u DISPLAY -u WAYLAND_DISPLAY "$exe"
         fi
         ;;
+    # Only the store's figures the summary shows: the store against the disk's floor, and the floor alone.
+    bench_preferences) run "$name" "$exe" --benchmark_filter='BM_StoreAgainstFloor|BM_DiskFloor' ;;
     *) run "$name" "$exe" ;;
     esac
 done
@@ -212,5 +222,7 @@ for b in rows("bench_download_faults"):
     print(f"       (main thread CPU {b['longest_frame_cpu_ms']:.3f} ms at most; {b['frames']:.0f} frames, "
           f"peak memory growth {b['peak_growth_MB']:.1f} MB)")
 EOF
+echo "  time per benchmark: ${timings[*]/%/,}" | sed 's/,$//'
+echo "  benchmarks took $(($(date +%s) - run_started)) s in all"
 echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "  load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"

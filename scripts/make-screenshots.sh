@@ -2,8 +2,8 @@
 # Makes docs/screenshots/*.png, one picture of each screen, by walking the app headless with the player's
 # driver (fixed seed and clock, advertisements off so every tap moves on at once) and its screenshot command.
 # The pictures are drawn at the device's 1080 x 1920 and kept at half that size when ImageMagick's convert
-# is there; docs/screenshots/shapes/ gets one contact sheet per window shape (9:16, 1:1, 16:9) when its
-# montage is. Re-running makes the same pictures.
+# is there; docs/screenshots/shapes/ gets one contact sheet per window shape (9:16, 3:4, 1:1, 16:9 and the
+# smallest window, 360 x 480) when its montage is. Re-running makes the same pictures.
 #   scripts/make-screenshots.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,9 +30,9 @@ if grep -E '^(> error|\[error\])' "$tmp/log.txt"; then
   exit 1
 fi
 
-# The same screens and the Gallery's picker wheel mid-spin at three window shapes, one contact sheet a shape
+# The same screens and the Gallery's picker wheel mid-spin at five window shapes, one contact sheet a shape
 # (docs/screenshots/shapes/), drawn with the driver's "screen" command as a resized window draws them.
-shapes="9x16:1080:1920 1x1:1080:1080 16x9:1920:1080"
+shapes="9x16:1080:1920 3x4:1080:1440 1x1:1080:1080 16x9:1920:1080 360x480:360:480"
 for shape in $shapes; do
   IFS=: read -r name width height <<<"$shape"
   mkdir -p "$tmp/$name"

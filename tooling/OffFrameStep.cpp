@@ -34,14 +34,16 @@ std::exception_ptr RunCaught(const OffFrameStep::Step& step) {
 void LookEachFrame(engine::MainThreadQueue& queue, std::shared_ptr<Outcome> outcome,
                    OffFrameStep::Then then) {
     queue.Post([&queue, outcome = std::move(outcome), then = std::move(then)]() mutable {
+        bool done = false;
         std::exception_ptr error;
         {
             std::lock_guard lock(outcome->mutex);
-            if (!outcome->done) {
-                LookEachFrame(queue, std::move(outcome), std::move(then));
-                return;
-            }
+            done = outcome->done;
             error = outcome->error;
+        }
+        if (!done) {
+            LookEachFrame(queue, std::move(outcome), std::move(then));
+            return;
         }
         then(error);
     });

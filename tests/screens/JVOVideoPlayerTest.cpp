@@ -11,6 +11,8 @@
 
 #include "engine/backend/headless/RecordingMediaBackend.h"
 #include "engine/media/MediaSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UiGeometry.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -104,6 +106,24 @@ TEST_F(JVOVideoPlayerTest, WithoutAPlayerItFailsWithANullReference) {
     backdrop->videoPlayer = nullptr;
     EXPECT_THROW(backdrop->PlayRandomVideo(), engine::NullReferenceError);
     EXPECT_THROW(backdrop->StopVideo(), engine::NullReferenceError);
+}
+
+// While her video plays, the app's column stands at the right of a wide screen and the picture has the rest;
+// stopped, the column is centred over the whole backdrop again.
+TEST_F(JVOVideoPlayerTest, APlayingClipPutsTheCanvasBesideItAtWideShapes) {
+    GiveClips(1);
+    world.rt.GetDevice().screenWidth = 1920;
+    world.rt.GetDevice().screenHeight = 1080;
+    auto& canvas = world.rt.CreateSceneObject("Canvas").AddComponent<engine::Canvas>();
+    canvas.scaleMode = engine::CanvasScaleMode::Expand;
+    canvas.maxAspect = 0.5625f;
+    backdrop->besideCanvas = &canvas;
+    backdrop->PlayRandomVideo();
+    EXPECT_EQ(canvas.ScreenArea(), (engine::Rect{1312, 0, 608, 1080}));
+    EXPECT_EQ(engine::UiGeometry::BackdropArea(world.rt), (engine::Rect{0, 0, 1312, 1080}));
+    backdrop->StopVideo();
+    EXPECT_EQ(canvas.ScreenArea(), (engine::Rect{656, 0, 608, 1080}));
+    EXPECT_EQ(engine::UiGeometry::BackdropArea(world.rt), (engine::Rect{0, 0, 1920, 1080}));
 }
 
 }  // namespace

@@ -46,8 +46,11 @@ SdlMediaBackend::~SdlMediaBackend() {
         return;
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
-    for (auto& [id, converted] : clips_)
+    for (auto& [id, converted] : clips_) {
+        for (Mix_Chunk* part : converted.parts)
+            Mix_FreeChunk(part);
         Mix_FreeChunk(converted.chunk);
+    }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -118,22 +121,34 @@ void SdlMediaBackend::ReleaseSilentClips() {
     // comes back; short ones stay, as they are played again and again.
     for (auto it = clips_.begin(); it != clips_.end();) {
         const Converted& converted = it->second;
-        if (converted.bytes.size() < kKeptClipBytes || IsPlaying(converted.chunk)) {
+        if (converted.bytes.size() < kKeptClipBytes || IsPlaying(converted)) {
             ++it;
             continue;
         }
+        for (Mix_Chunk* part : converted.parts)
+            Mix_FreeChunk(part);
         Mix_FreeChunk(converted.chunk);
         it = clips_.erase(it);
     }
 }
 
-bool SdlMediaBackend::IsPlaying(const Mix_Chunk* chunk) const {
+bool SdlMediaBackend::IsPlaying(const Converted& converted) const {
     for (std::size_t i = 0; i < owners_.size(); ++i) {
         const int channel = static_cast<int>(i);
-        if (Mix_Playing(channel) && Mix_GetChunk(channel) == chunk)
+        if (!Mix_Playing(channel))
+            continue;
+        const Mix_Chunk* playing = Mix_GetChunk(channel);
+        if (playing == converted.chunk ||
+            std::find(converted.parts.begin(), converted.parts.end(), playing) != converted.parts.end())
             return true;
     }
     return false;
+}
+
+bool SdlMediaBackend::IsLong(const AudioClip& clip) const {
+    const double bytesPerSecond =
+        static_cast<double>(deviceFrequency_) * deviceChannels_ * (SDL_AUDIO_BITSIZE(deviceFormat_) / 8);
+    return clip.GetLength() * bytesPerSecond >= static_cast<double>(kKeptClipBytes);
 }
 
 int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop) {
@@ -169,16 +184,46 @@ void SdlMediaBackend::PlayAudio(int sourceId, const AudioClip& clip, const Audio
     if (!audioOpen_)
         return;
     Halt(sourceId, false);
+    held_.erase(sourceId);
+    // Nothing of a muted long clip is heard, so it waits unconverted; a looping one starts at once, as a
+    // pass would have to be rebuilt to start part-way.
+    if (settings.mute && !settings.loop && IsLong(clip)) {
+        held_[sourceId] = Held{&clip, settings, SDL_GetTicks64()};
+        return;
+    }
+    StartAt(sourceId, clip, settings, SDL_GetTicks64(), false);
+}
+
+void SdlMediaBackend::StartAt(int sourceId, const AudioClip& clip, const AudioSettings& settings,
+                              std::uint64_t startedMs, bool partWay) {
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk)
         return;
+    const std::uint64_t now = SDL_GetTicks64();
+    if (partWay && now > startedMs) {
+        // Part-way: from the sample frame where the clip is by now, or not at all once it has ended.
+        Converted& converted = clips_[clip.GetInstanceId()];
+        const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(deviceFormat_) / 8) *
+                                       static_cast<std::size_t>(deviceChannels_);
+        const std::size_t skip =
+            static_cast<std::size_t>((now - startedMs) * static_cast<std::uint64_t>(deviceFrequency_) /
+                                     1000) *
+            frameBytes;
+        if (skip >= converted.bytes.size())
+            return;
+        chunk = Mix_QuickLoad_RAW(converted.bytes.data() + skip,
+                                  static_cast<Uint32>(converted.bytes.size() - skip));
+        if (!chunk)
+            return;
+        converted.parts.push_back(chunk);
+    }
     const int channel = StartChannel(chunk, settings.loop);
     if (channel < 0)
         return;
     // Set before the mixer's next pass, so no sound comes out at the channel's old volume.
     SetVolume(channel, settings.volume, settings.mute);
     owners_[static_cast<std::size_t>(channel)] =
-        Owner{sourceId, false, settings.volume, settings.loop, clip.GetLength(), SDL_GetTicks64()};
+        Owner{sourceId, false, settings.volume, settings.loop, clip.GetLength(), startedMs};
 }
 
 void SdlMediaBackend::PlayOneShot(int sourceId, const AudioClip& clip, float volume, bool mute) {
@@ -198,6 +243,16 @@ void SdlMediaBackend::PlayOneShot(int sourceId, const AudioClip& clip, float vol
 void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
     if (!audioOpen_)
         return;
+    if (auto it = held_.find(sourceId); it != held_.end()) {
+        if (settings.mute && !settings.loop) {
+            it->second.settings = settings;
+            return;
+        }
+        const Held held = it->second;
+        held_.erase(it);
+        StartAt(sourceId, *held.clip, settings, held.startedMs, true);
+        return;
+    }
     for (std::size_t i = 0; i < owners_.size(); ++i) {
         Owner& owner = owners_[i];
         const int channel = static_cast<int>(i);
@@ -224,6 +279,7 @@ void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
 }
 
 void SdlMediaBackend::StopAudio(int sourceId) {
+    held_.erase(sourceId);
     if (audioOpen_)
         Halt(sourceId, true);
 }

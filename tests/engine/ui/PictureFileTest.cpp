@@ -45,7 +45,10 @@ std::vector<unsigned char> JpegHeader(std::uint16_t width, std::uint16_t height,
     const std::size_t length = appBytes + 2;
     bytes.push_back(static_cast<unsigned char>(length >> 8));
     bytes.push_back(static_cast<unsigned char>(length));
-    bytes.insert(bytes.end(), appBytes, 0);
+    // A segment of its own, inserted whole: g++ 12 in Release reads a fill of the vector in place as a write
+    // past its end (-Warray-bounds), which it is not.
+    const std::vector<unsigned char> app(appBytes, 0);
+    bytes.insert(bytes.end(), app.begin(), app.end());
     bytes.insert(bytes.end(), {0xFF, 0xFF, 0xC0, 0, 11, 8});  // a fill byte first, as encoders may write
     bytes.insert(bytes.end(),
                  {static_cast<unsigned char>(height >> 8), static_cast<unsigned char>(height),

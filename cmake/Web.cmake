@@ -77,15 +77,16 @@ target_link_options(callsim PRIVATE
   # --resources /Resources and the preferences folder on IndexedDB.
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/Resources@/Resources"
   "SHELL:--pre-js ${web_dir}/pre.js"
+  "SHELL:--pre-js ${web_dir}/textinput.js"
   -sFETCH=1
   -lidbfs.js
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=128MB
   # Workers made before main runs: a thread asked for later would start only once the frame returns.
   -sPTHREAD_POOL_SIZE=4
-  -sEXPORTED_FUNCTIONS=_main,_callsim_driver,_callsim_wake,_callsim_frames
+  -sEXPORTED_FUNCTIONS=_main,_callsim_driver,_callsim_wake,_callsim_frames,_callsim_text_field_at,_callsim_text_input,_callsim_edit_key
   -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   # What SDL's audio calls from JavaScript (a file: the names start with '$', which make and the shell eat).
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${web_dir}/library_funcs.json
   # Debian's HTML minifier step crashes.
   -sMINIFY_HTML=0)
-set_property(TARGET callsim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js)
+set_property(TARGET callsim APPEND PROPERTY LINK_DEPENDS ${web_dir}/pre.js ${web_dir}/textinput.js)

@@ -429,11 +429,24 @@ async function main() {
     await shot(page, 'call-video');
     await go(page, 'stopCallBtn', 'JOVMenuView');
 
-    // The caller's settings: a name typed on the keyboard into the field tapped, kept in the store.
+    // The caller's settings: the tapped field focuses the page's hidden input (a phone's keyboard), what is
+    // typed into it reaches the field, and a tap elsewhere blurs it; the name is kept in the store.
     await go(page, 'settingsBtn', 'JOVCallerSettingsView');
     await tap(page, 'JOVCallerSettingsView/Name');
-    await page.keyboard.type('Anna Lee');
-    await page.keyboard.press('Enter');
+    const focusedInput = () => page.evaluate(() => document.activeElement && document.activeElement.id);
+    check(await focusedInput() === 'callsim-text-input',
+      `settings: the tapped field focuses the hidden input (${await focusedInput()})`);
+    await page.keyboard.type('Anna Leex');
+    await page.keyboard.press('Backspace');
+    const typed = await waitFor('the name in the field', async () => {
+      const value = await hook(page, 'dump');
+      return /"Anna Lee"/.test(value) ? value : null;
+    }, 5000).catch(() => 'no "Anna Lee" in the dump');
+    check(/"Anna Lee"/.test(typed), `settings: text typed into the hidden input is the field's (${(/.*"Anna Lee".*/.exec(typed) || [typed])[0].trim()})`);
+    await page.touchscreen.tap(viewport.width / 2, 20);
+    await waitFor('the hidden input blurred', async () => (await focusedInput()) !== 'callsim-text-input' || null, 3000)
+      .catch(() => null);
+    check(await focusedInput() !== 'callsim-text-input', 'settings: a tap elsewhere blurs the hidden input');
     const name = await waitFor('the typed name', async () => {
       const value = await hook(page, 'prefs get CallerName');
       return /"Anna Lee"/.test(value) ? value : null;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/backend/web/BrowserStorage.h"
+#include "engine/backend/web/BrowserTextInput.h"
 
 namespace engine::web {
 
@@ -69,6 +70,8 @@ void Step(void* arg) {
     // Within the frame of the write: the browser's save is asynchronous, so the sooner it starts the less a
     // closed tab can lose.
     BrowserStorage::SaveIfChanged();
+    // The page's stand-in for the keyboard follows the focus the frame left.
+    BrowserTextInput::AfterFrame();
     if (result == BrowserLoop::Frame::End) {
         emscripten_cancel_main_loop();
         return;

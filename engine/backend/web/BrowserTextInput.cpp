@@ -18,6 +18,10 @@
 #include "engine/ui/TextField.h"
 #include "engine/ui/UiGeometry.h"
 
+// Named parameters instead of EM_ASM's $0..$4, which the pedantic warnings refuse as identifiers.
+EM_JS(void, callsim_stand_in_for_field, (float x, float y, float width, float height, const char* text),
+      { Module.callsimTextInput.standIn(x, y, width, height, UTF8ToString(text)); });
+
 namespace engine::web {
 
 namespace {
@@ -66,8 +70,7 @@ void TellPage(TextField* field, Shown& shown) {
     shown.place = FractionOfScreen(*field);
     shown.text = field->Text();
     const Rect& r = shown.place;
-    EM_ASM({ Module.callsimTextInput.standIn($0, $1, $2, $3, UTF8ToString($4)); }, r.x, r.y, r.width,
-           r.height, shown.text.c_str());
+    callsim_stand_in_for_field(r.x, r.y, r.width, r.height, shown.text.c_str());
 }
 
 TextField* FocusedField() {

@@ -6,7 +6,8 @@
 // peak of that stretch (VmHWM) in MB; "start" is the stretch from the launch to the intro pages, whose peak
 // runs from the process's start. bench_bare_window measures a bare SDL window the same way, the baseline of
 // the target. Without a display (no DISPLAY, as when not run under xvfb-run) the window is SDL's offscreen
-// one; sound goes to SDL's dummy device.
+// one; sound goes to SDL's dummy device. With BENCH_MEMORY_MAP=DIR each stretch also prints where its
+// resident memory is, beside the bare window's (bench/MemoryMap.h, bench/memory-map.sh).
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "app/UiCommands.h"
 #include "app/WindowLoop.h"
 #include "bench/BenchPaths.h"
+#include "bench/MemoryMap.h"
 #include "bench/ProcessMemory.h"
 #include "engine/runtime/Runtime.h"
 #include "screens/JOVCallAudioView.h"
@@ -128,6 +130,8 @@ void BM_WindowMemory(benchmark::State& state) {
             RunFor(window, kDwell);
             const double mb = bench::PeakMb();
             state.counters[stretch.counter] = mb;
+            const std::string name(stretch.counter);
+            bench::ReportMemoryMapIfAsked(name.substr(0, name.rfind("_MB")), stretch.screen);
             peak = std::max(peak, mb);
         }
     }

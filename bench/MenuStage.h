@@ -54,8 +54,6 @@ class MenuStage {
             // As the window has it: scaled pictures are filtered.
             engine::SdlRenderer::FilterScaledPictures();
             auto media = std::make_unique<engine::SdlMediaBackend>(runtime_.GetLog());
-            // As the window sets it: pictures decoded at the size they cover.
-            media->SetVideoCoverSize(kMenuWidth, kMenuHeight);
             backend_ = media.get();
             engine::MediaSystem::Of(runtime_).SetBackend(std::move(media));
             target_ = std::make_unique<engine::OffscreenTarget>(kMenuWidth, kMenuHeight);

@@ -9,10 +9,8 @@
 #include <string>
 
 #include "bench/MenuStage.h"
-#include "framework/VyrWindow.h"
-#include "screens/ChatMsgDataSourceMgr.h"
+#include "bench/OpenChat.h"
 #include "screens/ChatMsgListViewDemoScript.h"
-#include "screens/JVOChatView.h"
 
 namespace {
 
@@ -22,44 +20,15 @@ bench::MenuStage& Stage() {
     return stage;
 }
 
-// The chat shown, with `count` messages from both persons in turn, scrolled to the last.
-bool ShowChat(benchmark::State& state, int count) {
-    bench::MenuStage& stage = Stage();
-    if (!stage.Problem().empty()) {
-        state.SkipWithError(stage.Problem().substr(0, 400).c_str());
-        return false;
-    }
-    engine::Runtime& rt = stage.Rt();
-    auto* window = rt.FindFirst<VyrWindow>();
-    if (!window) {
-        state.SkipWithError("no window");
-        return false;
-    }
-    if (!rt.FindFirst<JVOChatView>())
-        window->ShowSubView<JVOChatView>();
-    rt.Frame(1.0 / 60.0);
-    auto* chat = rt.FindFirst<ChatMsgListViewDemoScript>();
-    const engine::Ref<ChatMsgDataSourceMgr> store = ChatMsgDataSourceMgr::Get();
-    if (!chat || !store) {
-        state.SkipWithError("the chat screen has no list or no message store");
-        return false;
-    }
-    chat->ClearChat();
-    for (int i = 0; i < count; ++i) {
-        store->AppendOneMsg(i % 2 == 0 ? ChatMsgDataSourceMgr::kContactId : ChatMsgDataSourceMgr::kUserId,
-                            "Message " + std::to_string(i) + ": see you at eight?");
-    }
-    // The last message goes through the screen's own path, which syncs the list and scrolls to the end.
-    chat->OnAppendMsgBtnClicked(ChatMsgDataSourceMgr::kUserId, "On my way");
-    for (int i = 0; i < 120; ++i)
-        rt.Frame(1.0 / 60.0);
-    return true;
-}
-
 void BM_ChatFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    if (!ShowChat(state, count))
+    std::string problem;
+    if (!bench::OpenChat(
+            Stage(), count, [](int i) { return "Message " + std::to_string(i) + ": see you at eight?"; },
+            "On my way", problem)) {
+        state.SkipWithError(problem.c_str());
         return;
+    }
     engine::Runtime& rt = Stage().Rt();
     const std::size_t errors = Stage().ErrorCount();
     for (auto _ : state)

@@ -6,14 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <iterator>
 #include <string>
 
 #include "bench/CpuTime.h"
 #include "bench/MenuStage.h"
-#include "framework/VyrWindow.h"
-#include "screens/ChatMsgDataSourceMgr.h"
+#include "bench/OpenChat.h"
 #include "screens/ChatMsgListViewDemoScript.h"
-#include "screens/JVOChatView.h"
 
 namespace {
 
@@ -28,31 +27,15 @@ constexpr const char* kLines[] = {
 
 void BM_ChatRedraw(benchmark::State& state) {
     bench::MenuStage stage(/*drawn=*/true);
-    if (!stage.Problem().empty()) {
-        state.SkipWithError(stage.Problem().substr(0, 400).c_str());
+    std::string problem;
+    ChatMsgListViewDemoScript* chat = bench::OpenChat(
+        stage, 11, [](int i) { return std::string(kLines[i % std::size(kLines)]); }, "See you there",
+        problem);
+    if (!chat) {
+        state.SkipWithError(problem.c_str());
         return;
     }
     engine::Runtime& rt = stage.Rt();
-    auto* window = rt.FindFirst<VyrWindow>();
-    if (!window) {
-        state.SkipWithError("no window");
-        return;
-    }
-    window->ShowSubView<JVOChatView>();
-    rt.Frame(1.0 / 60.0);
-    auto* chat = rt.FindFirst<ChatMsgListViewDemoScript>();
-    const engine::Ref<ChatMsgDataSourceMgr> store = ChatMsgDataSourceMgr::Get();
-    if (!chat || !store) {
-        state.SkipWithError("the chat screen has no list or no message store");
-        return;
-    }
-    chat->ClearChat();
-    for (int i = 0; i < 11; ++i)
-        store->AppendOneMsg(i % 2 == 0 ? ChatMsgDataSourceMgr::kContactId : ChatMsgDataSourceMgr::kUserId,
-                            kLines[i % std::size(kLines)]);
-    chat->OnAppendMsgBtnClicked(ChatMsgDataSourceMgr::kUserId, "See you there");
-    for (int i = 0; i < 120; ++i)
-        rt.Frame(1.0 / 60.0);
     const std::size_t errors = stage.ErrorCount();
     const double thread0 = bench::ThreadCpuSeconds();
     for (auto _ : state)

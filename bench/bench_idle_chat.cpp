@@ -14,22 +14,14 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <ctime>
-#include <sstream>
 #include <string>
 #include <thread>
 
-#include "app/AdCommands.h"
-#include "app/Driver.h"
-#include "app/RegisterAllTypes.h"
-#include "app/UiCommands.h"
-#include "app/WindowLoop.h"
-#include "bench/BenchPaths.h"
 #include "bench/CpuTime.h"
+#include "bench/WindowStage.h"
 #include "engine/runtime/Runtime.h"
 #include "screens/JVOChatView.h"
-#include "tsdk/ads/InstallStartupHooks.h"
 
 namespace {
 
@@ -50,35 +42,19 @@ constexpr const char* kToTheChat[] = {
 };
 
 void BM_IdleChat(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    const bool hasDisplay = display && *display;
-    if (!hasDisplay)
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-
-    std::ostringstream log;
-    engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = bench::ResourcesDir(), .dataDir = {}});
-    callsim::Driver driver(runtime, log);
-    callsim::UiCommands::Register(driver);
-    callsim::AddAdCommands(driver);
-    callsim::RegisterAllTypes(runtime.Types());
-    runtime.GetRandom().Seed(7);
-    callsim::WindowLoop window(runtime);
-    std::ostringstream err;
-    if (!window.Open(err)) {
-        state.SkipWithError(("no window: " + err.str()).c_str());
+    bench::WindowStage stage;
+    if (!stage.Problem().empty()) {
+        state.SkipWithError(stage.Problem().c_str());
         return;
     }
+    engine::Runtime& runtime = stage.Rt();
     std::atomic<std::int64_t> presented{0};
     runtime.AddPresenter([&presented] { presented.fetch_add(1, std::memory_order_relaxed); });
-    TSDK::Ads::InstallStartupHooks(runtime);
-    runtime.RunStartupHooks();
-    runtime.LoadScene("Main");
     for (const char* line : kToTheChat)
-        driver.Execute(line);
+        stage.Drive().Execute(line);
     const JVOChatView* chat = runtime.FindFirst<JVOChatView>();
-    if (driver.ErrorCount() != 0 || !chat || !chat->IsActiveAndEnabled()) {
-        state.SkipWithError(("the app did not reach the chat:\n" + log.str()).c_str());
+    if (stage.Drive().ErrorCount() != 0 || !chat || !chat->IsActiveAndEnabled()) {
+        state.SkipWithError(("the app did not reach the chat:\n" + stage.Log()).c_str());
         return;
     }
 
@@ -103,13 +79,13 @@ void BM_IdleChat(benchmark::State& state) {
             // Asked to stop, the loop ends after its frame, as when the window is closed.
             std::raise(SIGTERM);
         });
-        window.Run();
+        stage.Window().Run();
         watcher.join();
     }
     state.counters["process_percent"] = 100 * process / wall;
     state.counters["main_percent"] = 100 * main / wall;
     state.counters["frames_per_second"] = static_cast<double>(frames) / wall;
-    state.SetLabel(hasDisplay ? "window on DISPLAY" : "offscreen window");
+    state.SetLabel(stage.Label());
 }
 // One run of the loop: the app's screens keep static instances, so the app is walked once per process.
 BENCHMARK(BM_IdleChat)->Iterations(1)->Unit(benchmark::kSecond);

@@ -1,15 +1,21 @@
-// The player's video decoding (VideoDecoder: FFmpeg's decoder on one worker thread, each picture scaled to
-// the size it is drawn at and converted to RGBA for the renderer) against the ffmpeg tool on one thread, on
-// each of the app's clips (720 x 1280 with a sound track). The drawn size is the default window's, 450 x 800.
-// Two comparisons, both CPU time (user + system) per picture over one pass of the clip:
-// - against ffmpeg doing the same work: decoding, scaling to the drawn size and converting to RGBA
-//   (`-vf scale=450:800 -pix_fmt rgba` into the null muxer);
-// - against ffmpeg decoding alone (`-threads 1` into the null muxer).
+// The player's video decoding (VideoDecoder: FFmpeg's decoder on one worker thread, each picture handed to
+// the main thread as the decoder's own 4:2:0 planes, which the renderer converts when it draws) against the
+// ffmpeg tool on one thread, on each of the app's clips (720 x 1280 with a sound track). CPU time (user +
+// system) per picture over one pass of the clip, three comparisons:
+// - against ffmpeg decoding alone (`-threads 1` into the null muxer);
+// - against ffmpeg doing the same work: decoding into the format the renderer takes, 8-bit 4:2:0 at the
+//   clip's size (`-pix_fmt yuv420p`). The clips are already in that format, so this is the decoding alone
+//   again: the conversion to the screen's colours is the renderer's now, and bench_menu_frame_drawn shows
+//   what it costs there;
+// - against ffmpeg decoding, scaling to the default window's 450 x 800 and converting to RGBA
+//   (`-vf scale=450:800 -pix_fmt rgba`), the work the player did on its own thread before the renderer took
+//   the planes: for the record.
 // The player's side is getrusage of this process around the decoding loop; ffmpeg's is wait4 on the child,
 // its start-up taken out by subtracting a run that stops after one picture. Each figure is the best of the
 // iterations. To show where the player's time goes, the clip is also decoded on this thread alone, with no
-// worker and no queue: once taking the pictures only, once scaling and converting each with the player's
-// PictureConverter. One pass of a clip is about 700 pictures; the whole benchmark takes about a minute.
+// worker and no queue: once taking the pictures only, once converting each to RGBA at its own size with the
+// player's PictureConverter (what a renderer with no YUV support would need). One pass of a clip is about
+// 700 pictures; the whole benchmark takes about a minute.
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -32,6 +38,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPasses = 1;
+// The default window's size, for the comparison with ffmpeg scaling and converting to RGBA.
 constexpr int kDrawnWidth = 450;
 constexpr int kDrawnHeight = 800;
 
@@ -43,7 +50,6 @@ using ClipInfo = bench::FfmpegBaseline::ClipInfo;
 // the CPU seconds of the whole process over it, or a negative number when the decoder stalled.
 double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
     const auto decoder = engine::VideoDecoder::Open(file, true);
-    decoder->SetCoverSize(kDrawnWidth, kDrawnHeight);
     const int wanted = info.frames * passes;
     int taken = 0;
     std::uint64_t serial = 0;
@@ -66,9 +72,11 @@ double PlayerDecode(const fs::path& file, const ClipInfo& info, int passes) {
     return bench::ProcessCpuSeconds() - start;
 }
 
-// With `drawn`, ffmpeg also scales every picture to the drawn size and converts it to RGBA, as the player
-// does for its renderer. `pictures` stops it after that many (0: the whole clip, `passes` times).
-double FfmpegDecode(const fs::path& file, int passes, bool drawn, int pictures = 0) {
+// What ffmpeg makes of each decoded picture besides decoding it.
+enum class Output { Decoded, Yuv420, ScaledRgba };
+
+// `pictures` stops ffmpeg after that many (0: the whole clip, `passes` times).
+double FfmpegDecode(const fs::path& file, int passes, Output output, int pictures = 0) {
     std::vector<std::string> args = {"ffmpeg",
                                      "-nostdin",
                                      "-v",
@@ -82,7 +90,9 @@ double FfmpegDecode(const fs::path& file, int passes, bool drawn, int pictures =
                                      "-i",
                                      file.string(),
                                      "-an"};
-    if (drawn)
+    if (output == Output::Yuv420)
+        args.insert(args.end(), {"-pix_fmt", "yuv420p"});
+    if (output == Output::ScaledRgba)
         args.insert(args.end(), {"-vf",
                                  "scale=" + std::to_string(kDrawnWidth) + ":" + std::to_string(kDrawnHeight) +
                                      ":flags=bilinear",
@@ -103,42 +113,50 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
         return;
     }
     state.SetLabel(name);
-    double player = std::numeric_limits<double>::max(), ffmpeg = std::numeric_limits<double>::max();
-    double ffmpegRgba = std::numeric_limits<double>::max();
-    double direct = std::numeric_limits<double>::max(), directConvert = std::numeric_limits<double>::max();
+    constexpr double kNone = std::numeric_limits<double>::max();
+    double player = kNone, ffmpeg = kNone, ffmpegSame = kNone, ffmpegRgba = kNone;
+    double direct = kNone, directConvert = kNone;
+    // ffmpeg's CPU seconds a picture for one output, its start-up taken out; negative when it did not run.
+    const auto ffmpegPerPicture = [&](Output output) {
+        const double many = FfmpegDecode(file, kPasses, output), one = FfmpegDecode(file, 1, output, 1);
+        return many < 0 || one < 0 ? -1 : (many - one) / (info.frames * kPasses - 1);
+    };
     for (auto _ : state) {
         const double ours = PlayerDecode(file, info, kPasses);
-        const double many = FfmpegDecode(file, kPasses, false), one = FfmpegDecode(file, 1, false, 1);
-        const double manyRgba = FfmpegDecode(file, kPasses, true), oneRgba = FfmpegDecode(file, 1, true, 1);
+        const double decoded = ffmpegPerPicture(Output::Decoded), same = ffmpegPerPicture(Output::Yuv420),
+                     rgba = ffmpegPerPicture(Output::ScaledRgba);
         if (ours < 0) {
             state.SkipWithError("the player's decoder stalled");
             return;
         }
-        const double alone =
-                         bench::FfmpegBaseline::DirectDecode(file, kPasses, false, kDrawnWidth, kDrawnHeight),
-                     aloneConvert =
-                         bench::FfmpegBaseline::DirectDecode(file, kPasses, true, kDrawnWidth, kDrawnHeight);
+        const double alone = bench::FfmpegBaseline::DirectDecode(file, kPasses, false),
+                     aloneConvert = bench::FfmpegBaseline::DirectDecode(file, kPasses, true);
         if (alone < 0 || aloneConvert < 0) {
             state.SkipWithError("the clip cannot be decoded on this thread");
             return;
         }
-        if (many < 0 || one < 0 || manyRgba < 0 || oneRgba < 0) {
+        if (decoded < 0 || same < 0 || rgba < 0) {
             state.SkipWithError("ffmpeg did not run (is it installed?)");
             return;
         }
         player = std::min(player, ours / (info.frames * kPasses));
-        ffmpeg = std::min(ffmpeg, (many - one) / (info.frames * kPasses - 1));
-        ffmpegRgba = std::min(ffmpegRgba, (manyRgba - oneRgba) / (info.frames * kPasses - 1));
+        ffmpeg = std::min(ffmpeg, decoded);
+        ffmpegSame = std::min(ffmpegSame, same);
+        ffmpegRgba = std::min(ffmpegRgba, rgba);
         direct = std::min(direct, alone);
         directConvert = std::min(directConvert, aloneConvert);
     }
     state.counters["player_ms"] = player * 1e3;
     state.counters["ffmpeg_ms"] = ffmpeg * 1e3;
     state.counters["ratio"] = player / ffmpeg;
-    // The same work on ffmpeg's side: scaled to the drawn size and converted.
+    // The same work on ffmpeg's side: decoded into the renderer's format, 4:2:0 at the clip's size.
+    state.counters["ffmpeg_yuv_ms"] = ffmpegSame * 1e3;
+    state.counters["ratio_same"] = player / ffmpegSame;
+    // ffmpeg scaling to the default window and converting to RGBA, as the player once did itself.
     state.counters["ffmpeg_rgba_ms"] = ffmpegRgba * 1e3;
     state.counters["ratio_rgba"] = player / ffmpegRgba;
-    // Where the player's time goes: decoding alone, then with the conversion, both without the worker.
+    // Where the player's time goes: decoding alone without the worker, and what a CPU conversion to RGBA at
+    // the clip's size would add.
     state.counters["direct_ms"] = direct * 1e3;
     state.counters["direct_convert_ms"] = directConvert * 1e3;
 }

@@ -6,33 +6,29 @@
 // peak of that stretch (VmHWM) in MB; "start" is the stretch from the launch to the intro pages, whose peak
 // runs from the process's start. bench_bare_window measures a bare SDL window the same way, the baseline of
 // the target. Without a display (no DISPLAY, as when not run under xvfb-run) the window is SDL's offscreen
-// one; sound goes to SDL's dummy device.
+// one; sound goes to SDL's dummy device. With BENCH_MEMORY_MAP=DIR each stretch also prints where its
+// resident memory is, beside the bare window's (bench/MemoryMap.h, bench/memory-map.sh).
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "app/AdCommands.h"
 #include "app/Driver.h"
-#include "app/RegisterAllTypes.h"
-#include "app/UiCommands.h"
 #include "app/WindowLoop.h"
-#include "bench/BenchPaths.h"
+#include "bench/MemoryMap.h"
 #include "bench/ProcessMemory.h"
+#include "bench/WindowStage.h"
 #include "engine/runtime/Runtime.h"
 #include "screens/JOVCallAudioView.h"
 #include "screens/JOVMenuView.h"
 #include "screens/JVOCallVideoView.h"
 #include "screens/JVOChatView.h"
 #include "screens/JVONextView.h"
-#include "tsdk/ads/InstallStartupHooks.h"
 
 namespace {
 
@@ -86,28 +82,13 @@ void RunFor(callsim::WindowLoop& window, std::chrono::steady_clock::duration spa
 }
 
 void BM_WindowMemory(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    const bool hasDisplay = display && *display;
-    if (!hasDisplay)
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-
-    std::ostringstream log;
-    engine::Runtime runtime(engine::RuntimeOptions{.resourcesDir = bench::ResourcesDir(), .dataDir = {}});
-    callsim::Driver driver(runtime, log);
-    callsim::UiCommands::Register(driver);
-    callsim::AddAdCommands(driver);
-    callsim::RegisterAllTypes(runtime.Types());
-    runtime.GetRandom().Seed(7);
-    callsim::WindowLoop window(runtime);
-    std::ostringstream err;
-    if (!window.Open(err)) {
-        state.SkipWithError(("no window: " + err.str()).c_str());
+    bench::WindowStage stage;
+    if (!stage.Problem().empty()) {
+        state.SkipWithError(stage.Problem().c_str());
         return;
     }
-    TSDK::Ads::InstallStartupHooks(runtime);
-    runtime.RunStartupHooks();
-    runtime.LoadScene("Main");
+    engine::Runtime& runtime = stage.Rt();
+    callsim::Driver& driver = stage.Drive();
 
     double peak = 0;
     for (auto _ : state) {
@@ -122,18 +103,20 @@ void BM_WindowMemory(benchmark::State& state) {
                 driver.Execute(line);
             if (driver.ErrorCount() != 0 || !stretch.shown(runtime)) {
                 state.SkipWithError(
-                    ("the app did not reach " + std::string(stretch.screen) + ":\n" + log.str()).c_str());
+                    ("the app did not reach " + std::string(stretch.screen) + ":\n" + stage.Log()).c_str());
                 return;
             }
-            RunFor(window, kDwell);
+            RunFor(stage.Window(), kDwell);
             const double mb = bench::PeakMb();
             state.counters[stretch.counter] = mb;
+            const std::string name(stretch.counter);
+            bench::ReportMemoryMapIfAsked(name.substr(0, name.rfind("_MB")), stretch.screen);
             peak = std::max(peak, mb);
         }
     }
     state.counters["peak_MB"] = peak;
     state.counters["end_resident_MB"] = bench::ResidentMb();
-    state.SetLabel(hasDisplay ? "window on DISPLAY" : "offscreen window");
+    state.SetLabel(stage.Label());
 }
 // One walk: the app's screens keep static instances, so the app is walked once per process.
 BENCHMARK(BM_WindowMemory)->Iterations(1)->Unit(benchmark::kSecond);

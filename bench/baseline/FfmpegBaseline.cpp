@@ -40,8 +40,7 @@ FfmpegBaseline::ClipInfo FfmpegBaseline::Probe(const fs::path& file) {
 
 // Decodes `passes` passes of the clip on this thread, converting each picture to RGBA when `convert`; the CPU
 // seconds per picture, or a negative number when the clip cannot be decoded.
-double FfmpegBaseline::DirectDecode(const fs::path& file, int passes, bool convert, int coverWidth,
-                                    int coverHeight) {
+double FfmpegBaseline::DirectDecode(const fs::path& file, int passes, bool convert) {
     AVFormatContext* format = nullptr;
     if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
         return -1;
@@ -53,7 +52,6 @@ double FfmpegBaseline::DirectDecode(const fs::path& file, int passes, bool conve
     AVPacket* packet = av_packet_alloc();
     AVFrame* frame = av_frame_alloc();
     engine::PictureConverter converter;
-    converter.SetCoverSize(coverWidth, coverHeight);
     std::vector<std::uint8_t> rgba;
     long pictures = 0;
     bool ok = context && packet && frame &&

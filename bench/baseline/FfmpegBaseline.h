@@ -18,9 +18,9 @@ class FfmpegBaseline {
     FfmpegBaseline() = delete;
 
     static ClipInfo Probe(const std::filesystem::path& file);
-    // Converting (with the player's PictureConverter) covers `coverWidth` x `coverHeight`.
-    static double DirectDecode(const std::filesystem::path& file, int passes, bool convert, int coverWidth,
-                               int coverHeight);
+    // With `convert`, each picture is also converted to RGBA at its own size with the player's
+    // PictureConverter: the work the renderer now does when it draws.
+    static double DirectDecode(const std::filesystem::path& file, int passes, bool convert);
 };
 
 }  // namespace bench

@@ -1,7 +1,8 @@
 // The baseline of the window's memory target: a bare SDL window made as the player's window makes it (same
 // size, flags, scaling hint and renderer, so the same software OpenGL under Xvfb), cleared and presented at
 // 60 frames a second for the same three seconds as each of bench_window_memory's stretches, with the same
-// sound device opened. The figure is the process's peak resident size (VmHWM) in MB, read the same way.
+// sound device opened. The figure is the process's peak resident size (VmHWM) in MB, read the same way. With
+// BENCH_MEMORY_MAP=DIR it also writes where its resident memory is to DIR/bare.tsv (bench/MemoryMap.h).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/MemoryMap.h"
 #include "bench/ProcessMemory.h"
 
 namespace {
@@ -64,6 +66,7 @@ void BM_BareSdlWindow(benchmark::State& state) {
         }
     }
     state.counters["peak_MB"] = bench::PeakMb();
+    bench::ReportMemoryMapIfAsked("bare", "the bare window");
     state.SetLabel(hasDisplay ? "window on DISPLAY" : "offscreen window");
     SDL_CloseAudioDevice(audio);
     SDL_DestroyRenderer(renderer);

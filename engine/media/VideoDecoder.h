@@ -1,10 +1,9 @@
 #pragma once
 // What a video decoding backend provides (FFmpeg in engine/backend/ffmpeg): one video file decoded on a
-// worker thread into a small queue of RGBA pictures, ahead of when they are due. The main thread asks for
-// the picture due at a time into the clip; a time lower than the last one asked for is the next pass of a
-// looping clip. Without looping the worker stops at the end of the file and the last picture stays. The file
-// is opened by Open, so a clip that cannot be played fails there.
-// Usage:
+// worker thread into a small queue of pictures (VideoFrame: the decoder's YUV planes, or RGBA), ahead of when
+// they are due. The main thread asks for the picture due at a time into the clip; a time lower than the last
+// one asked for is the next pass of a looping clip. Without looping the worker stops at the end of the file
+// and the last picture stays. The file is opened by Open, so a clip that cannot be played fails there. Usage:
 //   std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip.GetFilePath(), /*loop=*/true);
 //   const VideoFrame* picture = decoder->FrameAt(0.4);   // nullptr until the first picture is decoded
 // FrameAt, Current and the destructor belong to one thread (the main thread); the worker only fills the
@@ -37,10 +36,6 @@ class VideoDecoder {
     virtual const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) = 0;
     // Waits until a picture is queued or the worker has stopped; false when none came in time.
     virtual bool WaitForPicture(std::chrono::milliseconds timeout) = 0;
-    // The size the pictures are drawn to cover (the renderer keeps their shape and cuts off what sticks out):
-    // later pictures come no larger than needed for it, which spares memory and conversion for pixels never
-    // shown. 0 x 0, the default, keeps the clip's own size.
-    virtual void SetCoverSize(int width, int height) = 0;
     // The clip's own picture size.
     virtual int Width() const = 0;
     virtual int Height() const = 0;

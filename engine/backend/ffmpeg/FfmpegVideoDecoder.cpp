@@ -1,5 +1,6 @@
 #include "engine/backend/ffmpeg/FfmpegVideoDecoder.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,57 @@ namespace {
 constexpr std::size_t kQueueLength = 2;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
+
+// The mapping a renderer applies to `frame`'s colours, when it is one renderers know: BT.601 (also when the
+// picture does not say) in either range, BT.709 in limited range.
+std::optional<VideoFrame::YuvColors> RendererColors(const AVFrame& frame) {
+    const bool fullRange = frame.format == AV_PIX_FMT_YUVJ420P || frame.color_range == AVCOL_RANGE_JPEG;
+    switch (frame.colorspace) {
+        case AVCOL_SPC_UNSPECIFIED:
+        case AVCOL_SPC_BT470BG:
+        case AVCOL_SPC_SMPTE170M:
+            return fullRange ? VideoFrame::YuvColors::Bt601Full : VideoFrame::YuvColors::Bt601Limited;
+        case AVCOL_SPC_BT709:
+            if (!fullRange)
+                return VideoFrame::YuvColors::Bt709Limited;
+            return std::nullopt;
+        default:
+            return std::nullopt;
+    }
+}
+
+// Makes `out` the 8-bit 4:2:0 picture `frame` holds, sharing its planes (the picture moves into `out`'s
+// owner, so the decoder makes its next one in another buffer); false, with `frame` untouched, for any other
+// picture, which is converted to RGBA instead.
+bool ShareYuv(AVFrame& frame, VideoFrame& out) {
+    if (frame.format != AV_PIX_FMT_YUV420P && frame.format != AV_PIX_FMT_YUVJ420P)
+        return false;
+    const std::optional<VideoFrame::YuvColors> colors = RendererColors(frame);
+    if (!colors || frame.width <= 0 || frame.height <= 0)
+        return false;
+    // Renderers take rows top first, so a picture stored bottom up (a negative stride) is converted.
+    for (int i = 0; i < 3; ++i) {
+        if (!frame.data[i] || frame.linesize[i] <= 0)
+            return false;
+    }
+    AVFrame* kept = av_frame_alloc();
+    if (!kept)
+        return false;
+    av_frame_move_ref(kept, &frame);
+    out.owner = std::shared_ptr<const AVFrame>(kept, [](const AVFrame* f) {
+        AVFrame* owned = const_cast<AVFrame*>(f);
+        av_frame_free(&owned);
+    });
+    out.layout = VideoFrame::Layout::Yuv420;
+    out.colors = *colors;
+    out.width = kept->width;
+    out.height = kept->height;
+    for (int i = 0; i < 3; ++i) {
+        out.planes[static_cast<std::size_t>(i)] = kept->data[i];
+        out.strides[static_cast<std::size_t>(i)] = kept->linesize[i];
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -82,11 +134,6 @@ FfmpegVideoDecoder::~FfmpegVideoDecoder() {
     changed_.notify_all();
     if (worker_.joinable())
         worker_.join();
-}
-
-void FfmpegVideoDecoder::SetCoverSize(int width, int height) {
-    coverWidth_.store(width, std::memory_order_relaxed);
-    coverHeight_.store(height, std::memory_order_relaxed);
 }
 
 int FfmpegVideoDecoder::Width() const {
@@ -162,22 +209,23 @@ void FfmpegVideoDecoder::Work() {
         const std::int64_t pts =
             frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
         item.frame.pts = pts != AV_NOPTS_VALUE ? static_cast<double>(pts - c.startPts) * c.timeBase : 0.0;
-        {
-            // A buffer of a picture already shown is written again, which spares allocating and faulting in
-            // a fresh one for every picture.
-            std::lock_guard lock(mutex_);
-            if (!spare_.empty()) {
-                item.frame.rgba = std::move(spare_.back());
-                spare_.pop_back();
+        if (!ShareYuv(*frame, item.frame)) {
+            {
+                // A buffer of a picture already shown is written again, which spares allocating and
+                // faulting in a fresh one for every picture.
+                std::lock_guard lock(mutex_);
+                if (!spare_.empty()) {
+                    item.frame.rgba = std::move(spare_.back());
+                    spare_.pop_back();
+                }
             }
+            if (!c.converter.Convert(*frame, item.frame.rgba)) {
+                failure = "cannot convert its pictures";
+                return false;
+            }
+            item.frame.width = frame->width;
+            item.frame.height = frame->height;
         }
-        c.converter.SetCoverSize(coverWidth_.load(std::memory_order_relaxed),
-                                 coverHeight_.load(std::memory_order_relaxed));
-        if (!c.converter.Convert(*frame, item.frame.rgba)) {
-            failure = "cannot convert its pictures";
-            return false;
-        }
-        c.converter.OutputSize(*frame, item.frame.width, item.frame.height);
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return stop_ || queue_.size() < kQueueLength; });
         if (stop_)

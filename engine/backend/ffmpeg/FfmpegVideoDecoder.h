@@ -1,9 +1,9 @@
 #pragma once
-// The VideoDecoder over FFmpeg: one worker thread reads and decodes the file and converts each picture to
-// RGBA (PictureConverter), scaled down to the size it is drawn at when that is set, a few pictures ahead of
-// when they are due.
+// The VideoDecoder over FFmpeg: one worker thread reads and decodes the file a few pictures ahead of when
+// they are due. 8-bit 4:2:0 pictures in colours a renderer converts itself (BT.601, BT.709 in limited range)
+// are handed on as the decoder made them, their planes shared, not copied; any other picture is converted to
+// RGBA (PictureConverter).
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -34,7 +34,6 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     const VideoFrame* Current() const override { return serial_ ? &current_ : nullptr; }
     const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) override;
     bool WaitForPicture(std::chrono::milliseconds timeout) override;
-    void SetCoverSize(int width, int height) override;
     int Width() const override;
     int Height() const override;
     std::string TakeError() override;
@@ -57,9 +56,6 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     std::deque<Queued> queue_;
     // Pixel buffers of pictures that were replaced, for the worker to fill again.
     std::vector<std::vector<std::uint8_t>> spare_;
-    // Read by the worker before each conversion.
-    std::atomic<int> coverWidth_{0};
-    std::atomic<int> coverHeight_{0};
     bool stop_ = false;
     bool finished_ = false;
     std::string error_;

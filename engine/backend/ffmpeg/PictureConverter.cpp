@@ -1,10 +1,7 @@
 #include "engine/backend/ffmpeg/PictureConverter.h"
 
 #include <libyuv/convert_argb.h>
-#include <libyuv/scale.h>
 
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 extern "C" {
@@ -103,62 +100,10 @@ SwsContext* PictureConverter::Prepare(Scaler& scaler, const Setup& setup) {
     return scaler.context;
 }
 
-void PictureConverter::SetCoverSize(int width, int height) {
-    coverWidth_ = std::max(width, 0);
-    coverHeight_ = std::max(height, 0);
-}
-
-void PictureConverter::OutputSize(const AVFrame& frame, int& outWidth, int& outHeight) const {
-    const int width = frame.width, height = frame.height;
-    outWidth = width;
-    outHeight = height;
-    const auto format = static_cast<AVPixelFormat>(frame.format);
-    if (coverWidth_ <= 0 || coverHeight_ <= 0 || width <= 0 || height <= 0 ||
-        (format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P))
-        return;
-    const double scale =
-        std::max(static_cast<double>(coverWidth_) / width, static_cast<double>(coverHeight_) / height);
-    if (scale >= 1)
-        return;
-    outWidth = std::clamp(static_cast<int>(std::ceil(width * scale - 1e-6)), 1, width);
-    outHeight = std::clamp(static_cast<int>(std::ceil(height * scale - 1e-6)), 1, height);
-}
-
 bool PictureConverter::Convert(const AVFrame& frame, std::vector<std::uint8_t>& out) {
     if (frame.width <= 0 || frame.height <= 0)
         return false;
-    int width = 0, height = 0;
-    OutputSize(frame, width, height);
-    if (width == frame.width && height == frame.height)
-        return ConvertPlanes(frame, out);
-    AVFrame smaller = frame;
-    return ScalePlanes(frame, width, height, smaller) && ConvertPlanes(smaller, out);
-}
-
-bool PictureConverter::ScalePlanes(const AVFrame& frame, int width, int height, AVFrame& into) {
-    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
-    // Rows padded to 32 bytes, as the vector converters read in blocks.
-    const int lumaStride = (width + 31) & ~31, chromaStride = (chromaWidth + 31) & ~31;
-    const std::size_t lumaBytes = static_cast<std::size_t>(lumaStride) * static_cast<std::size_t>(height);
-    const std::size_t chromaBytes =
-        static_cast<std::size_t>(chromaStride) * static_cast<std::size_t>(chromaHeight);
-    scaled_.resize(lumaBytes + 2 * chromaBytes + kConverterPadding);
-    std::uint8_t* y = scaled_.data();
-    std::uint8_t* u = y + lumaBytes;
-    std::uint8_t* v = u + chromaBytes;
-    if (libyuv::I420Scale(frame.data[0], frame.linesize[0], frame.data[1], frame.linesize[1], frame.data[2],
-                          frame.linesize[2], frame.width, frame.height, y, lumaStride, u, chromaStride, v,
-                          chromaStride, width, height, libyuv::kFilterBilinear) != 0)
-        return false;
-    into.width = width;
-    into.height = height;
-    into.data[0] = y;
-    into.data[1] = u;
-    into.data[2] = v;
-    into.linesize[0] = lumaStride;
-    into.linesize[1] = chromaStride;
-    into.linesize[2] = chromaStride;
-    return true;
+    return ConvertPlanes(frame, out);
 }
 
 bool PictureConverter::ConvertPlanes(const AVFrame& frame, std::vector<std::uint8_t>& out) {

@@ -1,17 +1,14 @@
 #pragma once
-// Turns decoded video pictures into the 8-bit RGBA rows the renderer uploads (VideoFrame's layout). The
+// Turns decoded video pictures into 8-bit RGBA rows (VideoFrame's RGBA layout), for the pictures the renderer
+// cannot take as YUV planes and for code that wants RGBA. The
 // planar 4:2:0, 4:2:2 and 4:4:4 formats that video files carry, in BT.601 colours, go through swscale's
 // unscaled vector converter when their width is a multiple of its block (the fastest here), else through
 // libyuv's, which handles any width; other formats and colour matrices go through swscale's exact path. The
 // colour matrix and range follow the picture's tags: BT.601 limited range unless it says otherwise (a "J"
 // pixel format or a full-range tag; BT.709, BT.2020, ...). On libyuv's path chroma is not interpolated (each
 // pixel takes its block's sample), as swscale's unscaled converters do; swscale's exact path interpolates it.
-// With a cover size set, 4:2:0 pictures larger than needed are first scaled down (libyuv, bilinear) to the
-// least size that still covers it with their shape kept, the way the renderer draws a video, so neither the
-// conversion nor the kept pictures pay for pixels that are never shown.
 // Usage:
 //   PictureConverter converter;
-//   converter.SetCoverSize(450, 800);   // optional
 //   std::vector<std::uint8_t> rgba;
 //   if (!converter.Convert(*frame, rgba)) fail("cannot convert");
 // One thread at a time; it keeps swscale's state between pictures.
@@ -36,10 +33,6 @@ class PictureConverter {
     // Writes `frame` as RGBA rows, top row first and no gap between rows, into `out`, resized to exactly
     // width x height x 4 bytes. False, with `out` left as it is, when its pixel format cannot be converted.
     bool Convert(const AVFrame& frame, std::vector<std::uint8_t>& out);
-    // The size pictures are drawn to cover; 0 x 0 (the default) keeps every picture's own size.
-    void SetCoverSize(int width, int height);
-    // The size Convert gives `frame` with this cover size.
-    void OutputSize(const AVFrame& frame, int& outWidth, int& outHeight) const;
 
   private:
     // What a swscale context was made for.
@@ -57,17 +50,12 @@ class PictureConverter {
     // The context for `setup`, made anew when it differs from the last one; nullptr when swscale has none.
     static SwsContext* Prepare(Scaler& scaler, const Setup& setup);
     bool ConvertPlanes(const AVFrame& frame, std::vector<std::uint8_t>& out);
-    // `frame`'s planes scaled to `width` x `height` into scaled_, described by `into`.
-    bool ScalePlanes(const AVFrame& frame, int width, int height, AVFrame& into);
     bool ConvertFast(const AVFrame& frame, int tail, bool fullRange, std::vector<std::uint8_t>& out);
     bool ConvertExact(const AVFrame& frame, std::vector<std::uint8_t>& out);
 
     Scaler scale_;
     Scaler tail_;
     std::vector<std::uint8_t> padded_;
-    int coverWidth_ = 0;
-    int coverHeight_ = 0;
-    std::vector<std::uint8_t> scaled_;
 };
 
 }  // namespace engine

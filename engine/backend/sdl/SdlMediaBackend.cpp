@@ -397,20 +397,12 @@ void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) 
     StopVideo(playerId);
     try {
         std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip.GetFilePath(), loop);
-        decoder->SetCoverSize(coverWidth_, coverHeight_);
         videos_[playerId] = std::move(decoder);
         videoOrder_.push_back(playerId);
     } catch (const std::exception& e) {
         videos_.erase(playerId);
         log_.Error("video '" + clip.GetName() + "' cannot be played: " + e.what());
     }
-}
-
-void SdlMediaBackend::SetVideoCoverSize(int width, int height) {
-    coverWidth_ = width;
-    coverHeight_ = height;
-    for (auto& [id, decoder] : videos_)
-        decoder->SetCoverSize(width, height);
 }
 
 void SdlMediaBackend::ShowVideoFrame(int playerId, double time, std::int64_t) {

@@ -57,10 +57,6 @@ class SdlMediaBackend final : public MediaBackend {
     void ShowVideoFrame(int playerId, double time, std::int64_t frame) override;
     void StopVideo(int playerId) override;
 
-    // The size video pictures are drawn to cover (the window's drawable size): decoders scale their pictures
-    // down to it. 0 x 0 keeps the clips' own sizes.
-    void SetVideoCoverSize(int width, int height);
-
     // The picture of the player started last that still plays; nullptr when none shows anything.
     const VideoFrame* CurrentVideoFrame() const;
     // The decoder of a playing player (nullptr when it has none), for tests.
@@ -137,8 +133,6 @@ class SdlMediaBackend final : public MediaBackend {
     std::vector<std::string> errors_;
 
     std::map<int, std::unique_ptr<VideoDecoder>> videos_;
-    int coverWidth_ = 0;
-    int coverHeight_ = 0;
     // Players in the order they started, latest last.
     std::vector<int> videoOrder_;
 };

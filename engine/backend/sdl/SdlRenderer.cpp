@@ -111,6 +111,30 @@ std::vector<Slice> NineSlices(const Sprite& sprite, Rect dst, float unitsPerPixe
     return slices;
 }
 
+// Whether `picture` holds every byte its layout and size call for.
+bool Complete(const VideoFrame& picture) {
+    if (picture.width <= 0 || picture.height <= 0)
+        return false;
+    if (picture.layout == VideoFrame::Layout::Rgba)
+        return picture.rgba.size() >= static_cast<std::size_t>(picture.width) * picture.height * 4;
+    const int chromaWidth = (picture.width + 1) / 2;
+    return picture.planes[0] && picture.planes[1] && picture.planes[2] &&
+           picture.strides[0] >= picture.width && picture.strides[1] >= chromaWidth &&
+           picture.strides[2] >= chromaWidth;
+}
+
+SDL_YUV_CONVERSION_MODE ConversionMode(VideoFrame::YuvColors colors) {
+    switch (colors) {
+        case VideoFrame::YuvColors::Bt601Full:
+            return SDL_YUV_CONVERSION_JPEG;
+        case VideoFrame::YuvColors::Bt709Limited:
+            return SDL_YUV_CONVERSION_BT709;
+        case VideoFrame::YuvColors::Bt601Limited:
+            break;
+    }
+    return SDL_YUV_CONVERSION_BT601;
+}
+
 }  // namespace
 
 void SdlRenderer::FilterScaledPictures() {
@@ -220,28 +244,8 @@ void SdlRenderer::SetAdOverlaySource(AdOverlaySource source) {
 
 void SdlRenderer::DrawVideo() {
     const VideoFrame* picture = videoSource_ ? videoSource_() : nullptr;
-    if (!picture || picture->width <= 0 || picture->height <= 0 ||
-        picture->rgba.size() < static_cast<std::size_t>(picture->width) * picture->height * 4)
+    if (!picture || !UploadVideo(*picture))
         return;
-    if (!videoTexture_ || videoWidth_ != picture->width || videoHeight_ != picture->height) {
-        if (videoTexture_)
-            SDL_DestroyTexture(videoTexture_);
-        // Static: SDL keeps a second copy of the pixels of a streaming texture for locking, never used here.
-        videoTexture_ = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                          picture->width, picture->height);
-        if (!videoTexture_)
-            return;
-        SDL_SetTextureScaleMode(videoTexture_, SDL_ScaleModeLinear);
-        // Video pictures are opaque: copied, not blended.
-        SDL_SetTextureBlendMode(videoTexture_, SDL_BLENDMODE_NONE);
-        videoWidth_ = picture->width;
-        videoHeight_ = picture->height;
-        videoSerial_ = picture->serial - 1;
-    }
-    if (videoSerial_ != picture->serial) {
-        SDL_UpdateTexture(videoTexture_, nullptr, picture->rgba.data(), picture->width * 4);
-        videoSerial_ = picture->serial;
-    }
     // Covers its part of the screen with the picture's shape kept; what sticks out is cut off.
     const Rect area = UiGeometry::BackdropArea(runtime_);
     const float scale = std::max(area.width / static_cast<float>(picture->width),
@@ -257,6 +261,50 @@ void SdlRenderer::DrawVideo() {
                         static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
     SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
     SDL_RenderSetClipRect(target_, nullptr);
+}
+
+bool SdlRenderer::UploadVideo(const VideoFrame& picture) {
+    if (!Complete(picture))
+        return false;
+    const bool yuv = picture.layout == VideoFrame::Layout::Yuv420;
+    const std::uint32_t format = yuv ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+    const int colors = yuv ? static_cast<int>(picture.colors) : -1;
+    // SDL's mapping from YUV is one setting for the whole library. Its renderers read it when they make a
+    // YUV texture (OpenGL), convert pixels (software) or draw one (OpenGL ES), so it is set before each. Left
+    // to SDL's "automatic" choice, a picture over 576 rows would be taken as BT.709.
+    if (yuv)
+        SDL_SetYUVConversionMode(ConversionMode(picture.colors));
+    if (!videoTexture_ || videoWidth_ != picture.width || videoHeight_ != picture.height ||
+        videoFormat_ != format || videoColors_ != colors) {
+        if (videoTexture_)
+            SDL_DestroyTexture(videoTexture_);
+        // Static where the renderer keeps the pixels itself (SDL keeps a second copy of a streaming texture's
+        // pixels for locking, never used here). A software renderer converts a YUV texture into an RGB one on
+        // each update: streaming, it converts straight into it instead of through a buffer of its own.
+        const int access = yuv && bakeImages_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        videoTexture_ = SDL_CreateTexture(target_, format, access, picture.width, picture.height);
+        if (!videoTexture_)
+            return false;
+        SDL_SetTextureScaleMode(videoTexture_, SDL_ScaleModeLinear);
+        // Video pictures are opaque: copied, not blended.
+        SDL_SetTextureBlendMode(videoTexture_, SDL_BLENDMODE_NONE);
+        videoWidth_ = picture.width;
+        videoHeight_ = picture.height;
+        videoFormat_ = format;
+        videoColors_ = colors;
+        videoSerial_ = picture.serial - 1;
+    }
+    if (videoSerial_ != picture.serial) {
+        const int rc =
+            yuv ? SDL_UpdateYUVTexture(videoTexture_, nullptr, picture.planes[0], picture.strides[0],
+                                       picture.planes[1], picture.strides[1], picture.planes[2],
+                                       picture.strides[2])
+                : SDL_UpdateTexture(videoTexture_, nullptr, picture.rgba.data(), picture.width * 4);
+        if (rc != 0)
+            return false;
+        videoSerial_ = picture.serial;
+    }
+    return true;
 }
 
 void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {

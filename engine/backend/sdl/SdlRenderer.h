@@ -1,7 +1,9 @@
 #pragma once
 // Draws the runtime's user interface onto an SDL renderer: the current video picture (if any) full-screen
-// behind everything, then every active canvas in the order and with the placements UiGeometry gives (the
-// geometry the event system hits with), each in its screen area: rotation and scale of transforms included.
+// behind everything (RGBA, or the decoder's YUV planes, which SDL converts: in a shader on OpenGL and OpenGL
+// ES, itself on the software renderer), then every active canvas in the order and with the placements
+// UiGeometry gives (the geometry the event system hits with), each in its screen area: rotation and scale of
+// transforms included.
 // Images draw their sprite tinted by their colour (a plain colour rect without a sprite) and only their
 // filled part, a sprite with border insets in nine patches; pictures are filtered linearly. Text labels draw
 // the lines TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change.
@@ -118,6 +120,9 @@ class SdlRenderer {
     void Describe(std::vector<std::uint8_t>& out);
     void Paint();
     void DrawVideo();
+    // Makes the video texture hold `picture` (new texture only when its size or form changes, new pixels
+    // only when it is a new picture); false when there is nothing to draw.
+    bool UploadVideo(const VideoFrame& picture);
     void DrawCanvas(const Canvas& canvas, Frame& frame);
     void DrawImage(Image& image, const UiPlacement& at, const Frame& frame);
     void DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame);
@@ -143,6 +148,9 @@ class SdlRenderer {
     SDL_Texture* videoTexture_ = nullptr;
     int videoWidth_ = 0;
     int videoHeight_ = 0;
+    std::uint32_t videoFormat_ = 0;
+    // The YUV mapping the texture was made for; -1 for an RGBA one.
+    int videoColors_ = -1;
     std::uint64_t videoSerial_ = 0;
     // The description of the frame drawn last, and the one being compared with it.
     std::vector<std::uint8_t> drawn_;

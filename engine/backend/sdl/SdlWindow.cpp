@@ -60,9 +60,6 @@ struct SdlWindow::State {
         if (w > 0 && h > 0) {
             runtime->GetDevice().screenWidth = w;
             runtime->GetDevice().screenHeight = h;
-            // Videos are drawn over the whole window: decoded larger than that would only be scaled down.
-            if (media)
-                media->SetVideoCoverSize(w, h);
         }
         float ddpi = 0;
         if (SDL_GetDisplayDPI(std::max(SDL_GetWindowDisplayIndex(window), 0), &ddpi, nullptr, nullptr) == 0 &&

@@ -97,7 +97,9 @@ TEST(PackagedMediaTest, VideosDecodeToEachFrameAtItsTime) {
             ASSERT_NE(picture, nullptr) << "at " << t;
             ASSERT_EQ(picture->width, c.width);
             ASSERT_EQ(picture->height, c.height);
-            ASSERT_EQ(picture->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+            // The shipped clips are 4:2:0 in BT.601 colours: handed to the renderer as the decoder's planes.
+            ASSERT_EQ(picture->layout, VideoFrame::Layout::Yuv420);
+            ASSERT_EQ(picture->colors, VideoFrame::YuvColors::Bt601Limited);
             const std::int64_t shown = std::min(i, c.frames - 1);
             EXPECT_NEAR(picture->pts, static_cast<double>(shown) / c.frameRate, 1e-3) << "at " << t;
             if (picture->serial != lastSerial)

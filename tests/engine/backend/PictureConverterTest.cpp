@@ -154,64 +154,6 @@ TEST(PictureConverterTest, OtherFormatsGoThroughTheGeneralConverter) {
 // With a cover size, a 4:2:0 picture comes at the least size that covers it with its shape kept, a smooth
 // picture stays the same picture (each pixel near the full-size conversion at the same place), and one that
 // is already small enough, or of another layout, keeps its size.
-TEST(PictureConverterTest, ACoverSizeScalesPicturesDownToIt) {
-    struct Scaled {
-        AVPixelFormat format;
-        int width, height, coverWidth, coverHeight, expectWidth, expectHeight;
-    };
-    const std::vector<Scaled> cases = {
-        {AV_PIX_FMT_YUV420P, 720, 1280, 450, 800, 450, 800},
-        // A wider window than the picture's shape: the width decides, the height is cut off when drawn.
-        {AV_PIX_FMT_YUV420P, 720, 1280, 540, 600, 540, 960},
-        {AV_PIX_FMT_YUVJ420P, 101, 57, 50, 10, 50, 29},
-        {AV_PIX_FMT_YUV420P, 360, 640, 1080, 1920, 360, 640},
-        {AV_PIX_FMT_YUV422P, 48, 10, 24, 5, 48, 10},
-    };
-    for (const Scaled& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " to cover " +
-                     std::to_string(c.coverWidth) + "x" + std::to_string(c.coverHeight));
-        Frame f;
-        f.frame->format = c.format;
-        f.frame->width = c.width;
-        f.frame->height = c.height;
-        ASSERT_EQ(av_frame_get_buffer(f.frame, 0), 0);
-        // Smooth ramps, so scaling moves each value only a little.
-        const int chromaHeight = c.format == AV_PIX_FMT_YUV422P ? c.height : (c.height + 1) / 2;
-        for (int y = 0; y < c.height; ++y)
-            for (int x = 0; x < c.width; ++x)
-                f.frame->data[0][y * f.frame->linesize[0] + x] =
-                    static_cast<std::uint8_t>(40 + 160 * x / c.width);
-        for (int y = 0; y < chromaHeight; ++y)
-            for (int x = 0; x < (c.width + 1) / 2; ++x) {
-                f.frame->data[1][y * f.frame->linesize[1] + x] =
-                    static_cast<std::uint8_t>(80 + 90 * y / chromaHeight);
-                f.frame->data[2][y * f.frame->linesize[2] + x] = 150;
-            }
-        std::vector<std::uint8_t> full, scaled;
-        PictureConverter plain, covering;
-        covering.SetCoverSize(c.coverWidth, c.coverHeight);
-        ASSERT_TRUE(plain.Convert(*f.frame, full));
-        ASSERT_TRUE(covering.Convert(*f.frame, scaled));
-        int width = 0, height = 0;
-        covering.OutputSize(*f.frame, width, height);
-        ASSERT_EQ(width, c.expectWidth);
-        ASSERT_EQ(height, c.expectHeight);
-        ASSERT_EQ(scaled.size(), static_cast<std::size_t>(width) * height * 4);
-        int worst = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const int fx = std::min(c.width - 1, x * c.width / width),
-                          fy = std::min(c.height - 1, y * c.height / height);
-                const std::uint8_t* a = &scaled[(static_cast<std::size_t>(y) * width + x) * 4];
-                const std::uint8_t* b = &full[(static_cast<std::size_t>(fy) * c.width + fx) * 4];
-                for (int k = 0; k < 3; ++k)
-                    worst = std::max(worst, std::abs(a[k] - b[k]));
-                ASSERT_EQ(a[3], 255);
-            }
-        EXPECT_LE(worst, 12);
-    }
-}
-
 TEST(PictureConverterTest, APictureThatCannotBeConvertedIsRefused) {
     Frame f;
     // No pixel format, then no size: neither converter takes it, and the buffer is left alone.

@@ -296,7 +296,7 @@ TEST(SdlMediaBackendTest, VideoDecodesPicturesAtTheClipsTimesAndLoops) {
     const VideoFrame* first = decoder->FrameAt(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->width, 32);
-    EXPECT_EQ(first->rgba.size(), 32u * 24 * 4);
+    EXPECT_EQ(first->height, 24);
     EXPECT_DOUBLE_EQ(first->pts, 0);
     const std::uint64_t serial = first->serial;
     // Still the first picture until the next one is due (10 per second).

@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -26,6 +28,16 @@ namespace {
 constexpr int kWidth = 200;
 constexpr int kHeight = 400;
 constexpr Color32 kBlack{0, 0, 0, 255};
+
+// A video picture in RGBA whose bytes are all `fill`.
+VideoFrame RgbaPicture(int width, int height, std::uint8_t fill) {
+    VideoFrame picture;
+    picture.width = width;
+    picture.height = height;
+    picture.rgba.assign(static_cast<std::size_t>(width) * height * 4, fill);
+    picture.serial = 1;
+    return picture;
+}
 
 // A 200 x 400 screen with one canvas whose units are its pixels, drawn offscreen.
 struct DrawFixture {
@@ -200,7 +212,7 @@ TEST(SdlRendererTest, CanvasesDrawBySortingOrderAndMasksClip) {
 
 TEST(SdlRendererTest, VideoPictureFillsTheScreenBehindTheCanvases) {
     DrawFixture f;
-    VideoFrame picture{4, 8, std::vector<std::uint8_t>(4 * 8 * 4, 0), 0, 1};
+    VideoFrame picture = RgbaPicture(4, 8, 0);
     for (std::size_t i = 0; i < picture.rgba.size(); i += 4) {
         picture.rgba[i + 2] = 200;
         picture.rgba[i + 3] = 255;
@@ -222,9 +234,77 @@ TEST(SdlRendererTest, VideoPictureFillsTheScreenBehindTheCanvases) {
     EXPECT_EQ(f.At(150, 300), kBlack);
 }
 
+// The RGB a YUV sample maps to through a matrix (kr, kb) in limited or full range, from the equations.
+Color32 FromYuv(double kr, double kb, bool full, int y, int u, int v) {
+    const double luma = full ? y / 255.0 : (y - 16) / 219.0;
+    const double cb = (u - 128) / (full ? 255.0 : 224.0), cr = (v - 128) / (full ? 255.0 : 224.0);
+    const double r = luma + 2 * (1 - kr) * cr, b = luma + 2 * (1 - kb) * cb;
+    const double g = (luma - kr * r - kb * b) / (1 - kr - kb);
+    const auto byte = [](double c) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(c, 0.0, 1.0) * 255));
+    };
+    return {byte(r), byte(g), byte(b)};
+}
+
+bool Near(Color32 a, Color32 b, int slack) {
+    return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
+}
+
+TEST(SdlRendererTest, AYuvPictureIsConvertedWithTheMappingItCarries) {
+    // 720 rows: more than SDL's "automatic" mapping takes as BT.601, so a mapping left to SDL shows.
+    constexpr int kW = 16, kH = 720;
+    std::vector<std::uint8_t> y(kW * kH), u(kW / 2 * kH / 2, 100), v(kW / 2 * kH / 2, 180);
+    // The upper half brighter than the lower, so a picture drawn upside down shows too.
+    for (int row = 0; row < kH; ++row)
+        std::fill_n(y.begin() + row * kW, kW, row < kH / 2 ? 150 : 60);
+    VideoFrame picture;
+    picture.width = kW;
+    picture.height = kH;
+    picture.layout = VideoFrame::Layout::Yuv420;
+    picture.planes = {y.data(), u.data(), v.data()};
+    picture.strides = {kW, kW / 2, kW / 2};
+    struct Case {
+        VideoFrame::YuvColors colors;
+        double kr, kb;
+        bool full;
+    };
+    const Case cases[] = {
+        {VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
+        {VideoFrame::YuvColors::Bt709Limited, 0.2126, 0.0722, false},
+        {VideoFrame::YuvColors::Bt601Full, 0.299, 0.114, true},
+        {VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
+    };
+    DrawFixture f;
+    f.renderer.SetVideoSource([&] { return &picture; });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.colors));
+        picture.colors = c.colors;
+        ++picture.serial;
+        f.Draw();
+        const Color32 top = f.At(100, 300), bottom = f.At(100, 100);
+        const Color32 wantTop = FromYuv(c.kr, c.kb, c.full, 150, 100, 180),
+                      wantBottom = FromYuv(c.kr, c.kb, c.full, 60, 100, 180);
+        EXPECT_TRUE(Near(top, wantTop, 3))
+            << int(top.r) << "," << int(top.g) << "," << int(top.b) << " for " << int(wantTop.r) << ","
+            << int(wantTop.g) << "," << int(wantTop.b);
+        EXPECT_TRUE(Near(bottom, wantBottom, 3))
+            << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b) << " for " << int(wantBottom.r)
+            << "," << int(wantBottom.g) << "," << int(wantBottom.b);
+    }
+    // The same size in RGBA after YUV: the texture is made anew in the other format.
+    VideoFrame rgba = RgbaPicture(kW, kH, 0);
+    for (std::size_t i = 0; i < rgba.rgba.size(); i += 4) {
+        rgba.rgba[i] = 200;
+        rgba.rgba[i + 3] = 255;
+    }
+    f.renderer.SetVideoSource([&] { return &rgba; });
+    f.Draw();
+    EXPECT_EQ(f.At(100, 300), Color32(200, 0, 0));
+}
+
 TEST(SdlRendererTest, AFrameThatLooksAsTheLastIsNotDrawnAgainAndEveryChangeIs) {
     DrawFixture f;
-    VideoFrame picture{4, 8, std::vector<std::uint8_t>(4 * 8 * 4, 255), 0, 1};
+    VideoFrame picture = RgbaPicture(4, 8, 255);
     f.renderer.SetVideoSource([&] { return &picture; });
     Sprite& white = f.WhiteSprite(4, 4);
     Image& image = f.ImageAt(f.canvas, {10, 20, 50, 30}, {255, 0, 0}, &white);

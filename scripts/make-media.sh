@@ -5,9 +5,15 @@
 # none of them is needed to build or run the app. Nothing is downloaded. Re-running makes the same files.
 #   scripts/make-media.sh             everything
 #   scripts/make-media.sh --no-video  all but the videos (the slow part: drawing a few thousand frames)
+#   scripts/make-media.sh --video-only  only the videos (their voices are spoken again, the same as before)
 set -euo pipefail
-videos=1
-[ "${1:-}" = "--no-video" ] && videos=0
+videos=1 others=1
+case "${1:-}" in
+  --no-video) videos=0 ;;
+  --video-only) others=0 ;;
+  "") ;;
+  *) echo "usage: scripts/make-media.sh [--no-video|--video-only]" >&2; exit 2 ;;
+esac
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh media
@@ -23,6 +29,7 @@ mkdir -p "$res/Sprites" "$res/Sounds" "$res/Videos"
 # PNGs without time stamps or other chunks that change on every run.
 png() { "$im" "${@:1:$#-1}" -strip -define png:exclude-chunks=date,time "${@: -1}"; }
 
+if [ "$others" = 1 ]; then
 # --- Pictures -------------------------------------------------------------------------------------------
 # Widget shapes are white so that each widget's colour tints them.
 png -size 256x96 xc:none -fill white -draw "roundrectangle 0,0 255,95 48,48" "$res/Sprites/button.png"
@@ -65,6 +72,8 @@ sox -R "$tmp/burst.wav" "$tmp/gap.wav" "$tmp/burst.wav" "$tmp/pause.wav" "$res/S
 sox -R -n -r 22050 -c 1 -b 16 "$tmp/n1.wav" synth 0.12 sine 880 fade 0.005 0.12 0.04 vol 0.5
 sox -R -n -r 22050 -c 1 -b 16 "$tmp/n2.wav" synth 0.22 sine 1320 fade 0.005 0.22 0.15 vol 0.5
 sox -R "$tmp/n1.wav" "$tmp/n2.wav" "$res/Sounds/notification.wav"
+fi
+
 # Her voice: flite's female voice, one line at a time, each followed by the pause (seconds) before the next.
 #   speak OUT.wav PAUSE "line" PAUSE "line" ...
 speak() {
@@ -79,6 +88,7 @@ speak() {
   done
   sox -R "${parts[@]}" "$out" pad 0.6 0
 }
+if [ "$others" = 1 ]; then
 # The audio call: her greeting (the clip the call screen plays as the call starts), then over a minute of
 # her side of a conversation with room for the user's answers, ending with a goodbye; then the call is silent.
 speak "$tmp/greeting.wav" 0.8 "Hi! It's Quirra. I'm so glad you picked up."
@@ -98,11 +108,14 @@ for part in greeting:call_voice script:call_script; do
   ffmpeg -v error -y -i "$tmp/${part%%:*}.wav" -ac 1 -ar 22050 -c:a libvorbis -q:a 0 -map_metadata -1 \
     -fflags +bitexact "$res/Sounds/${part##*:}.ogg"
 done
+fi
 
 # --- Videos ---------------------------------------------------------------------------------------------
 # Quirra on camera, 720 x 1280, 15 frames a second, each take as long as its voice (over 30 s): she blinks,
 # sways, breathes and speaks, her mouth following the loudness of her voice. The picture is flat-shaded,
 # which keeps each take to a few hundred kilobytes. The voice is the clip's own sound track (AAC, mono).
+# No B-frames and one reference picture (level 3.1, which fits 720 x 1280 at 15 a second): a decoder then
+# holds three or so pictures instead of the dozen that the slow preset's ten references and reordering need.
 take() {
   local name=$1 seed=$2
   shift 2
@@ -110,6 +123,7 @@ take() {
   /usr/bin/python3 scripts/make-portrait.py "$tmp/$name.wav" "$seed" 15 >"$tmp/$name.rgb"
   ffmpeg -v error -y -f rawvideo -pix_fmt rgb24 -s 720x1280 -r 15 -i "$tmp/$name.rgb" -i "$tmp/$name.wav" \
     -map 0:v -map 1:a -shortest -pix_fmt yuv420p -c:v libx264 -preset slow -crf 32 -tune animation -g 150 \
+    -bf 0 -refs 1 -level 3.1 \
     -c:a aac -b:a 32k -ac 1 -ar 22050 -movflags +faststart -map_metadata -1 -fflags +bitexact \
     -flags +bitexact "$res/Videos/$name.mp4"
   rm -f "$tmp/$name.rgb"

@@ -46,6 +46,19 @@ void BM_BareSdlWindow(benchmark::State& state) {
         return;
     }
     SDL_PauseAudioDevice(audio, 0);
+    // With BENCH_BARE_DRAW=texture each frame also blends one 256 x 256 texture: what drawing anything at
+    // all costs the software OpenGL (its shader compiler's pages), apart from what the app draws.
+    const char* draw = std::getenv("BENCH_BARE_DRAW");
+    SDL_Texture* texture = nullptr;
+    if (draw && std::string(draw) == "texture") {
+        if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 256, 256, 32, SDL_PIXELFORMAT_RGBA32)) {
+            SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 120, 40, 160));
+            texture = SDL_CreateTextureFromSurface(renderer, surface);
+            SDL_FreeSurface(surface);
+        }
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::microseconds(16667);
     for (auto _ : state) {
@@ -60,14 +73,22 @@ void BM_BareSdlWindow(benchmark::State& state) {
             shade = (shade + 1) % 256;
             SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(shade), 32, 64, 255);
             SDL_RenderClear(renderer);
+            if (texture) {
+                const SDL_Rect where{40, 40, 256, 256};
+                SDL_RenderCopy(renderer, texture, nullptr, &where);
+            }
             SDL_RenderPresent(renderer);
             std::this_thread::sleep_until(next);
             next += period;
         }
     }
     state.counters["peak_MB"] = bench::PeakMb();
-    bench::ReportMemoryMapIfAsked("bare", "the bare window");
-    state.SetLabel(hasDisplay ? "window on DISPLAY" : "offscreen window");
+    bench::ReportMemoryMapIfAsked(texture ? "bare_texture" : "bare",
+                                  texture ? "the bare window, one texture drawn" : "the bare window");
+    state.SetLabel(std::string(hasDisplay ? "window on DISPLAY" : "offscreen window") +
+                   (texture ? ", one texture drawn" : ""));
+    if (texture)
+        SDL_DestroyTexture(texture);
     SDL_CloseAudioDevice(audio);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);

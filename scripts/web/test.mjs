@@ -417,8 +417,10 @@ async function main() {
       `audio call: the ring is heard (audio ${audio.running ? 'running' : 'not running'}, peak ${audio.peak.toFixed(3)})`);
     await shot(page, 'call-audio-incoming');
     await tap(page, 'startCallBtn');
+    // Once the ring has stopped.
+    await sleep(400);
     await page.evaluate(() => { window.callsimAudio.peak = 0; });
-    await sleep(2500);
+    await sleep(2100);
     // Her voice is a long sound, streamed to the mixer by the feeder's thread.
     const voice = await page.evaluate(() => window.callsimAudio.peak);
     check(voice > 0.05, `audio call: her voice is heard once answered (peak ${voice.toFixed(3)})`);
@@ -430,8 +432,10 @@ async function main() {
     await sleep(500);
     await shot(page, 'call-video-incoming');
     await tap(page, 'startCallBtn');
+    // Once the ring has stopped.
+    await sleep(400);
     await page.evaluate(() => { window.callsimAudio.peak = 0; });
-    await sleep(2500);
+    await sleep(2100);
     const track = await page.evaluate(() => window.callsimAudio.peak);
     check(track > 0.05, `video call: her voice, the clip's sound track, is heard (peak ${track.toFixed(3)})`);
     await shot(page, 'call-video');

@@ -176,13 +176,14 @@ for b in rows("bench_video_decode"):
         print("  ERR  decoding:", b.get("error_message", "")[:200])
         continue
     clip = b.get("label", "")
-    show(f"decode {clip}: player / ffmpeg same work, 450x800 RGBA ({b['player_ms']:.3f} / "
-         f"{b['ffmpeg_rgba_ms']:.3f} ms)", b["ratio_rgba"], "x", "<= 1.0 x", b["ratio_rgba"] <= 1.0)
+    show(f"decode {clip}: player / ffmpeg same work, into yuv420p ({b['player_ms']:.3f} / "
+         f"{b['ffmpeg_yuv_ms']:.3f} ms)", b["ratio_same"], "x", "<= 1.0 x", b["ratio_same"] <= 1.0)
     show(f"decode {clip}: player / ffmpeg -threads 1 decode only ({b['player_ms']:.3f} / "
          f"{b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.15 x", b["ratio"] <= 1.15)
-    print(f"       (on one thread, no worker: decoding alone {b['direct_ms']:.3f} ms, "
-          f"{b['direct_ms'] / b['ffmpeg_ms']:.2f} x ffmpeg's; with scaling and conversion "
-          f"{b['direct_convert_ms']:.3f} ms)")
+    print(f"       (the renderer takes the decoder's 4:2:0 planes, so the same work is the decoding; ffmpeg "
+          f"scaling to 450x800 RGBA as well: {b['ffmpeg_rgba_ms']:.3f} ms, {b['ratio_rgba']:.2f} x; on one "
+          f"thread, no worker: decoding alone {b['direct_ms']:.3f} ms, {b['direct_ms'] / b['ffmpeg_ms']:.2f} x "
+          f"ffmpeg's; with a CPU conversion to RGBA {b['direct_convert_ms']:.3f} ms)")
 for b in rows("bench_player_process"):
     if "error_occurred" in b:
         print("  ERR ", b["name"], b.get("error_message", "")[:200])

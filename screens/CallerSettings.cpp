@@ -1,8 +1,10 @@
 #include "screens/CallerSettings.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Error.h"
+#include "engine/core/Excerpt.h"
 #include "engine/core/Limits.h"
 #include "engine/core/Utf8.h"
 #include "engine/runtime/Runtime.h"
@@ -16,6 +18,15 @@ std::string Clean(std::string_view text, int maxChars) {
     std::string out;
     engine::Utf8::AppendClean(out, text, static_cast<std::size_t>(maxChars));
     return out;
+}
+
+// The home folder a leading "~/" names: $HOME, when it is an absolute path.
+std::filesystem::path HomeFolder(const std::string& typed) {
+    const char* home = std::getenv("HOME");
+    if (!home || !std::filesystem::path(home).is_absolute())
+        throw engine::IoError("the photo path '" + engine::Excerpt(typed) +
+                              "' starts in the home folder, but HOME does not name one");
+    return home;
 }
 
 bool IsDelay(int seconds) {
@@ -60,6 +71,12 @@ void CallerSettings::SetDelaySeconds(int seconds) {
 }
 
 std::filesystem::path CallerSettings::PhotoFile() const {
+    // Only "~/" is read as a shell would; "~user", "$HOME" and the rest are plain names.
+    if (photo_.starts_with("~/")) {
+        const std::size_t rest = photo_.find_first_not_of('/', 1);
+        const std::filesystem::path home = HomeFolder(photo_);
+        return rest == std::string::npos ? home : home / photo_.substr(rest);
+    }
     const std::filesystem::path path(photo_);
     return path.is_absolute() ? path : runtime_.Options().dataDir / path;
 }

@@ -4,7 +4,8 @@
 // runtime's settings are first asked for. Each setter writes the store at once. Values read back are held to
 // the same rules as typed ones (well-formed UTF-8, the length limits, one of kDelays), so a damaged store
 // shows defaults, never a crash.
-// The photo: a PNG or JPEG file, a path as typed; a relative one is taken from the data folder. It is read
+// The photo: a PNG or JPEG file, a path as typed (and kept so); a leading "~/" is the home folder ($HOME),
+// and another relative path is taken from the data folder. It is read
 // through engine::PictureFile (bounded before decoding) and made a round portrait; one that cannot be used
 // gives one warning line per path set, and the default avatar shows instead (Photo() is empty).
 // One per runtime (For). Main thread only.
@@ -48,7 +49,8 @@ class CallerSettings {
     // A delay outside kDelays is not taken.
     void SetDelaySeconds(int seconds);
 
-    // The file the photo path names: relative paths are taken from the data folder.
+    // The file the photo path names: "~/..." from $HOME, other relative paths from the data folder.
+    // IoError for "~/..." while HOME names no absolute folder.
     std::filesystem::path PhotoFile() const;
     // The round portrait made from the photo file; empty without a path or when it cannot be used.
     engine::Ref<engine::Sprite> Photo();

@@ -9,6 +9,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Error.h"
+#include "engine/core/Limits.h"
 #include "engine/runtime/Runtime.h"
 
 // Made on the first lookup of a runtime and dropped with it.
@@ -71,6 +72,12 @@ std::optional<VyrLocalizationSystem::VyrLocalLanguage> ReadLanguage(const std::s
     return record;
 }
 
+engine::FormatError TooLarge(const std::string& path, std::uintmax_t bytes) {
+    return engine::FormatError("the language file '" + path + "' is " + std::to_string(bytes) +
+                               " bytes, more than the " + std::to_string(engine::limits::kLanguageFileBytes) +
+                               " a language file may hold");
+}
+
 }  // namespace
 
 void VyrLocalizationSystem::State::Load(engine::Resources& resources, const std::string& path) {
@@ -78,6 +85,11 @@ void VyrLocalizationSystem::State::Load(engine::Resources& resources, const std:
     if (failed && failed->path == path && failed->file == file)
         return;
     failed.reset();
+    if (file && file->size > engine::limits::kLanguageFileBytes) {
+        // Refused from its size alone, before any of it is read.
+        failed = FailedLoad{path, file};
+        throw TooLarge(path, file->size);
+    }
     const engine::Asset* asset = resources.Load(path);
     if (!asset) {
         // A file that could not be read (the resources logged why) waits for a change like a refused one;
@@ -88,6 +100,9 @@ void VyrLocalizationSystem::State::Load(engine::Resources& resources, const std:
     }
     const auto* text = dynamic_cast<const engine::TextAsset*>(asset);
     try {
+        // The file may have grown between the look at its size and the read.
+        if (text && text->GetText().size() > engine::limits::kLanguageFileBytes)
+            throw TooLarge(path, text->GetText().size());
         if (text)
             localLanguage = ReadLanguage(path, text->GetText());
     } catch (...) {

@@ -49,7 +49,8 @@ class VyrLocalizationSystem {
 
     // The translation of `key`, or `key` itself. While nothing is loaded, each lookup tries to load the
     // file of the current language first. Failures of that load reach the caller: FormatError for text
-    // the JSON reader rejects; DuplicateKeyError for a key that occurs twice (the file counts as loaded,
+    // the JSON reader rejects, and for a file larger than limits::kLanguageFileBytes (refused from its size,
+    // unread); DuplicateKeyError for a key that occurs twice (the file counts as loaded,
     // with the pairs before the second occurrence). A file that gives no record (refused, unreadable, or
     // holding only JSON null) is not read again while it stays as it was (the same size, time of change
     // and identity on disk): until then lookups of that language return their key without an error, so a

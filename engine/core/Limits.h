@@ -62,6 +62,11 @@ inline constexpr std::chrono::seconds kClockLatest{7'258'118'400};     // 2200-0
 // Any message that quotes outside input quotes at most this many bytes of it (see Excerpt).
 inline constexpr std::size_t kExcerptBytes = 80;
 
+// A language file (util VyrLocalizationSystem): the app's own are about 4 KB, and a full translation of a
+// large app (ten thousand texts of a few hundred bytes) stays under 4 MB. Parsed, a file takes about nine
+// times its size in memory, so a 100 MB one would cost close to 1 GB; past this it is refused unread.
+inline constexpr std::uintmax_t kLanguageFileBytes = 4u << 20;
+
 // A language file that gave no record is read again only once it has changed on disk (its size, time of
 // change or identity; see VyrLocalizationSystem): that bounds its reads by its changes, and needs no value
 // here. Looking at the file's state is one stat per lookup.

@@ -7,6 +7,7 @@
 
 #include "engine/core/BackendSlot.h"
 #include "engine/core/Error.h"
+#include "engine/media/AudioStream.h"
 #include "engine/media/MediaCodecs.h"
 
 namespace engine {
@@ -39,6 +40,53 @@ AudioFormat AudioDecoder::FormatOf(const std::filesystem::path& file) {
     if (ext == ".mp3")
         return AudioFormat::Mpeg;
     return AudioFormat::Unknown;
+}
+
+bool AudioDecoder::CanStream() {
+    if (!BackendSlot<MediaCodecs>::IsInstalled())
+        return false;
+    const MediaCodecs& codecs = BackendSlot<MediaCodecs>::Require("cannot decode audio");
+    return codecs.probeAudio && codecs.openAudio;
+}
+
+namespace {
+
+const MediaCodecs& StreamingCodecs() {
+    const MediaCodecs& codecs = BackendSlot<MediaCodecs>::Require("cannot decode audio");
+    if (!codecs.probeAudio || !codecs.openAudio)
+        throw IoError("the media decoding backend cannot stream sound");
+    return codecs;
+}
+
+EncodedAudio WithFormat(EncodedAudio sound) {
+    if (sound.format == AudioFormat::Unknown && !sound.bytes)
+        sound.format = AudioDecoder::FormatOf(sound.file);
+    return sound;
+}
+
+}  // namespace
+
+AudioInfo AudioDecoder::Probe(const EncodedAudio& sound) {
+    const MediaCodecs& codecs = StreamingCodecs();
+    if (sound.bytes) {
+        if (sound.bytes->empty())
+            throw FormatError("no audio data");
+        return codecs.probeAudio(sound);
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(sound.file, ec))
+        throw IoError("cannot read " + sound.file.string());
+    try {
+        return codecs.probeAudio(WithFormat(sound));
+    } catch (const FormatError& e) {
+        throw FormatError(sound.file.filename().string() + ": " + e.what());
+    }
+}
+
+AudioStreamOpener AudioDecoder::OpenStream(EncodedAudio sound) {
+    // The backend is looked up here, on the main thread; the opener only calls it.
+    auto open = StreamingCodecs().openAudio;
+    return [open, sound = WithFormat(std::move(sound))] { return open(sound); };
 }
 
 }  // namespace engine

@@ -48,8 +48,8 @@ const AudioClip& VideoClip::GetSoundTrack() const {
     if (!soundTrackError_.empty())
         throw FormatError(soundTrackError_);
     try {
-        DecodedAudio pcm = AudioDecoder::DecodeFile(file_, AudioFormat::Unknown);
-        soundTrack_ = std::make_unique<AudioClip>(name, pcm.channels, pcm.frequency, std::move(pcm.samples));
+        soundTrack_ = AudioClip::FromEncoded(
+            name, EncodedAudio{.file = file_, .bytes = nullptr, .format = AudioFormat::Unknown});
     } catch (const Error& e) {
         soundTrackError_ = e.what();
         throw FormatError(soundTrackError_);

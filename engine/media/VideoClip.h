@@ -1,7 +1,8 @@
 #pragma once
 // A packaged video file (".mp4", ".webm"). Loading reads only the container's headers and the first packets,
 // enough for its length, frame rate and size; the frames are decoded by the backend that shows them. A clip
-// with a sound track decodes it into an AudioClip the first time the track is asked for, and keeps it.
+// with a sound track makes it an AudioClip the first time the track is asked for, and keeps it (a long
+// track only has its headers read then; it is decoded as it plays).
 // Usage:
 //   VideoClip* clip = runtime.GetResources().Load<VideoClip>("Videos/intro");
 //   clip->GetLength();  clip->GetFrameCount();  clip->GetWidth();
@@ -40,8 +41,8 @@ class VideoClip : public Asset {
     std::int64_t FrameAt(double seconds) const;
 
     bool HasSoundTrack() const { return hasSoundTrack_; }
-    // The sound track, named after the clip; decoded on the first call. FormatError when the clip has none
-    // or it cannot be decoded (the failure is kept: later calls throw it again without decoding).
+    // The sound track, named after the clip; made on the first call. FormatError when the clip has none
+    // or it cannot be read (the failure is kept: later calls throw it again without reading).
     const AudioClip& GetSoundTrack() const;
 
   private:

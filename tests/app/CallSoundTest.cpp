@@ -9,8 +9,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -58,6 +60,36 @@ std::pair<std::uintmax_t, std::uintmax_t> Listen(const fs::path& file, int ms) {
     return {from, SizeOf(file)};
 }
 
+// The packaged app on the window's media backend, as the window sets it up, with the driver to walk it.
+struct SoundWorld {
+    TestWorld world;
+    std::ostringstream out;
+    std::unique_ptr<callsim::Driver> driver;
+    bool hasAudio = false;
+
+    void Execute(std::initializer_list<const char*> lines) {
+        for (const char* line : lines)
+            driver->Execute(line);
+    }
+};
+
+std::unique_ptr<SoundWorld> StartWithSound(std::uint32_t seed = 0) {
+    auto app = std::make_unique<SoundWorld>();
+    engine::Runtime& rt = app->world.rt;
+    if (seed)
+        rt.GetRandom().Seed(seed);
+    auto backend = std::make_unique<engine::SdlMediaBackend>(rt.GetLog(), &rt.GetMainThreadQueue());
+    app->hasAudio = backend->HasAudio();
+    engine::MediaSystem::Of(rt).SetBackend(std::move(backend));
+    TSDK::Ads::InstallStartupHooks(rt);
+    rt.RunStartupHooks();
+    rt.LoadScene("Main");
+    app->driver = std::make_unique<callsim::Driver>(rt, app->out);
+    callsim::UiCommands::Register(*app->driver);
+    callsim::AddAdCommands(*app->driver);
+    return app;
+}
+
 TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
     const fs::path dir = TestWorld::NewTempDir("call-sound");
     const fs::path file = dir / "device.raw";
@@ -65,20 +97,11 @@ TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     TSDK::Ads::AdsServices::Clear();
     {
-        TestWorld world;
-        auto backend = std::make_unique<engine::SdlMediaBackend>(world.rt.GetLog());
-        ASSERT_TRUE(backend->HasAudio());
-        engine::MediaSystem::Of(world.rt).SetBackend(std::move(backend));
-        TSDK::Ads::InstallStartupHooks(world.rt);
-        world.rt.RunStartupHooks();
-        world.rt.LoadScene("Main");
-        std::ostringstream out;
-        callsim::Driver driver(world.rt, out);
-        callsim::UiCommands::Register(driver);
-        callsim::AddAdCommands(driver);
-        for (const char* line : {"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn",
-                                 "frames 2", "tap nextBtn", "frames 2"})
-            driver.Execute(line);
+        const auto app = StartWithSound();
+        ASSERT_TRUE(app->hasAudio);
+        callsim::Driver& driver = *app->driver;
+        app->Execute({"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn", "frames 2",
+                      "tap nextBtn", "frames 2"});
         const auto menu = Listen(file, 300);
 
         driver.Execute("tap callAudioBtn");
@@ -94,10 +117,10 @@ TEST(CallSoundTest, TheAudioCallIsHeardWhileItLastsAndSilentAfter) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         const auto after = Listen(file, 500);
 
-        ASSERT_EQ(driver.ErrorCount(), 0) << out.str();
-        EXPECT_THAT(out.str(),
+        ASSERT_EQ(driver.ErrorCount(), 0) << app->out.str();
+        EXPECT_THAT(app->out.str(),
                     testing::HasSubstr("tapped Canvas/Window/Content/JOVCallAudioView/InCall/stopCallBtn"));
-        EXPECT_TRUE(world.Errors().empty());
+        EXPECT_TRUE(app->world.Errors().empty());
         // The device ran the whole time (44100 Hz stereo 16-bit is 176 bytes a millisecond).
         for (const auto& [from, to] : {menu, call, after})
             EXPECT_GT(to - from, 176u * 200) << "the device wrote too little";
@@ -123,22 +146,11 @@ TEST(CallSoundTest, TheVideoCallHasHerVoiceWhateverTakeIsDrawn) {
         TSDK::Ads::AdsServices::Clear();
         // Process-wide, as a launch starts it.
         JVONextView::nextView = 0;
-        TestWorld world;
-        world.rt.GetRandom().Seed(static_cast<std::uint32_t>(seed));
-        auto backend = std::make_unique<engine::SdlMediaBackend>(world.rt.GetLog());
-        ASSERT_TRUE(backend->HasAudio());
-        engine::MediaSystem::Of(world.rt).SetBackend(std::move(backend));
-        TSDK::Ads::InstallStartupHooks(world.rt);
-        world.rt.RunStartupHooks();
-        world.rt.LoadScene("Main");
-        std::ostringstream out;
-        callsim::Driver driver(world.rt, out);
-        callsim::UiCommands::Register(driver);
-        callsim::AddAdCommands(driver);
-        for (const char* line :
-             {"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn", "frames 2",
-              "tap nextBtn", "frames 2", "tap callVideoBtn", "frames 2", "tap startCallBtn"})
-            driver.Execute(line);
+        const auto app = StartWithSound(static_cast<std::uint32_t>(seed));
+        ASSERT_TRUE(app->hasAudio);
+        callsim::Driver& driver = *app->driver;
+        app->Execute({"ad fill off", "seconds 2.2", "tap startBtn", "frames 2", "tap nextBtn", "frames 2",
+                      "tap nextBtn", "frames 2", "tap callVideoBtn", "frames 2", "tap startCallBtn"});
         // Frames in step with the device, so that the picture and its sound track run on together.
         std::pair<std::uintmax_t, std::uintmax_t> call{SizeOf(file), 0};
         for (int i = 0; i < 40; ++i) {
@@ -150,7 +162,8 @@ TEST(CallSoundTest, TheVideoCallHasHerVoiceWhateverTakeIsDrawn) {
         driver.Execute("frames 3");
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         const auto after = Listen(file, 500);
-        ASSERT_EQ(driver.ErrorCount(), 0) << out.str();
+        ASSERT_EQ(driver.ErrorCount(), 0) << app->out.str();
+        EXPECT_TRUE(app->world.Errors().empty());
         EXPECT_GT(Loudest(file, call.first, call.second), 3000) << "her voice while the call is under way";
         EXPECT_LT(Loudest(file, after.first, after.second), 50) << "silence once it has ended";
         std::cout << "seed " << seed << ": loudest " << Loudest(file, call.first, call.second) << " in call, "

@@ -3,10 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "engine/storage/PreferencesStore.h"
 #include "screens/CallerPortrait.h"
+#include "support/TempFolder.h"
 #include "support/TestWorld.h"
 
 namespace {
@@ -79,6 +84,92 @@ TEST(CallerSettingsTest, ABadPhotoShowsTheDefaultWithOneWarningEachTimeItIsSet) 
     EXPECT_FALSE(photo);
     EXPECT_EQ(world.Warnings().size(), 2u);
     EXPECT_THAT(world.Warnings().back(), HasSubstr("neither a PNG nor a JPEG"));
+}
+
+// Sets HOME (or unsets it, for nullptr) while it lives, then puts back what was there.
+class HomeVariable {
+  public:
+    explicit HomeVariable(const char* value) {
+        if (const char* old = std::getenv("HOME"))
+            old_ = old;
+        Set(value);
+    }
+    ~HomeVariable() { Set(old_ ? old_->c_str() : nullptr); }
+    HomeVariable(const HomeVariable&) = delete;
+    HomeVariable& operator=(const HomeVariable&) = delete;
+
+  private:
+    static void Set(const char* value) {
+        if (value)
+            ::setenv("HOME", value, 1);
+        else
+            ::unsetenv("HOME");
+    }
+    std::optional<std::string> old_;
+};
+
+// Only a leading "~/" is the home folder; every other spelling is a name under the data folder, as before.
+// The path is kept as typed, and the file it names is checked as any other.
+TEST(CallerSettingsTest, ALeadingTildeSlashIsTheHomeFolder) {
+    const TempFolder home("caller-home");
+    const std::filesystem::path pictures = home.Path() / "Pictures";
+    std::filesystem::create_directories(pictures);
+    std::filesystem::copy_file(kPictures / "photo.jpg", pictures / "me.jpg");
+    std::filesystem::copy_file(kPictures / "make-pictures.sh", pictures / "notes.jpg");
+    ASSERT_EQ(::mkfifo((pictures / "pipe.jpg").c_str(), 0600), 0);
+    const HomeVariable variable(home.Path().c_str());
+    TestWorld world;
+    CallerSettings& caller = CallerSettings::For(world.rt);
+
+    const std::pair<const char*, std::filesystem::path> paths[] = {
+        {"~/Pictures/me.jpg", pictures / "me.jpg"},
+        {"~//Pictures/me.jpg", pictures / "me.jpg"},
+        {"~/", home.Path()},
+        {"~", world.dataDir / "~"},
+        {"~user/me.jpg", world.dataDir / "~user/me.jpg"},
+        {"$HOME/me.jpg", world.dataDir / "$HOME/me.jpg"},
+        {"Pictures/~/me.jpg", world.dataDir / "Pictures/~/me.jpg"},
+    };
+    for (const auto& [typed, file] : paths) {
+        caller.SetPhotoPath(typed);
+        EXPECT_EQ(caller.PhotoPath(), typed);
+        EXPECT_EQ(caller.PhotoFile(), file) << typed;
+    }
+
+    caller.SetPhotoPath("~/Pictures/me.jpg");
+    const engine::Ref<engine::Sprite> photo = caller.Photo();
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->Width(), 64);
+    EXPECT_THAT(world.Warnings(), IsEmpty());
+
+    const std::pair<const char*, const char*> refused[] = {
+        {"~/Pictures/notes.jpg", "the picture 'notes.jpg' is neither a PNG nor a JPEG"},
+        {"~/Pictures/pipe.jpg", "the picture 'pipe.jpg' is not a file"},
+        {"~/", "' is not a file"},
+    };
+    for (const auto& [typed, warning] : refused) {
+        caller.SetPhotoPath(typed);
+        EXPECT_FALSE(caller.Photo()) << typed;
+        ASSERT_THAT(world.Warnings(), testing::Not(IsEmpty()));
+        EXPECT_THAT(world.Warnings().back(), HasSubstr(warning));
+    }
+    EXPECT_EQ(world.Warnings().size(), 3u);
+}
+
+TEST(CallerSettingsTest, WithoutAHomeFolderATildePathShowsTheDefaultWithOneWarning) {
+    for (const char* home : {static_cast<const char*>(nullptr), "", "relative/home"}) {
+        SCOPED_TRACE(home ? home : "(unset)");
+        const HomeVariable variable(home);
+        TestWorld world;
+        CallerSettings& caller = CallerSettings::For(world.rt);
+        caller.SetPhotoPath("~/me.jpg");
+        EXPECT_FALSE(caller.Photo());
+        EXPECT_FALSE(caller.Photo());
+        EXPECT_THAT(
+            world.Warnings(),
+            ElementsAre(HasSubstr(
+                "[Caller] the photo path '~/me.jpg' starts in the home folder, but HOME does not name one")));
+    }
 }
 
 TEST(CallerPortraitTest, TheMiddleSquareScaledDownAndRound) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/assets/Template.h"
+#include "engine/core/Limits.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
 #include "support/TestWorld.h"
@@ -245,6 +246,49 @@ TEST(VyrLocalizationSystemTest, ABrokenFileIsReadOnceUntilItChanges) {
         c.change(folder.dir / file);
         EXPECT_EQ(label(), "Comenzar");
         EXPECT_EQ(world.Errors().size(), 1u);
+    }
+}
+
+// A file past its bound is refused from its size alone, even when it holds a good language file: a screen
+// of labels makes one error line and keeps its keys, and the file trimmed back is read. One at the bound is
+// read.
+TEST(VyrLocalizationSystemTest, AFilePastItsBoundIsRefusedWithOneLine) {
+    const std::string good = R"({"items": [{"key": "Start", "translated": "Comenzar"}]})";
+    const std::uintmax_t bound = engine::limits::kLanguageFileBytes;
+    const struct {
+        std::uintmax_t size;
+        const char* start;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {bound, "Comenzar", {}},
+        {bound + 1,
+         "Start",
+         {"FormatError: the language file 'language/Spanish' is " + std::to_string(bound + 1) +
+          " bytes, more than the " + std::to_string(bound) + " a language file may hold"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        LanguageFolder folder;
+        folder.Write("Spanish", good + std::string(c.size - good.size(), ' '));
+        ASSERT_EQ(fs::file_size(folder.dir / "language/Spanish.json"), c.size);
+        TestWorld world(folder.Options());
+        RegisterUtilTypes(world.rt.Types());
+        world.rt.GetDevice().systemLanguage = "Spanish";
+        const auto label = [&world] {
+            auto& object = world.rt.CreateSceneObject("Label");
+            auto& text = object.AddComponent<engine::TextLabel>();
+            text.text = "Start";
+            object.AddComponent<VyrTextLocalization>();
+            return text.text;
+        };
+
+        for (int i = 0; i < 50; ++i)
+            ASSERT_EQ(label(), c.start) << i;
+        EXPECT_EQ(world.Errors(), c.errors);
+
+        folder.Write("Spanish", good);
+        EXPECT_EQ(label(), "Comenzar");
+        EXPECT_EQ(world.Errors(), c.errors);
     }
 }
 

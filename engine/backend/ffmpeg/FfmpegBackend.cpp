@@ -12,7 +12,9 @@ void FfmpegBackend::Install() {
     BackendSlot<MediaCodecs>::Install({.decodeAudioFile = &FfmpegAudioDecoder::DecodeFile,
                                        .decodeAudioBytes = &FfmpegAudioDecoder::DecodeBytes,
                                        .probeVideo = &FfmpegVideoProbe::Probe,
-                                       .openVideo = &FfmpegVideoDecoder::Open});
+                                       .openVideo = &FfmpegVideoDecoder::Open,
+                                       .probeAudio = &FfmpegAudioDecoder::Probe,
+                                       .openAudio = &FfmpegAudioDecoder::OpenStream});
 }
 
 }  // namespace engine

@@ -110,6 +110,11 @@ FfmpegVideoDecoder::FfmpegVideoDecoder(const std::filesystem::path& file, bool l
     if (c.stream < 0 || !decoder)
         throw FormatError(name_ + ": no video stream that can be decoded");
     AVStream* stream = c.format->streams[c.stream];
+    // The sound track and any other stream are not read at all: their packets would only be thrown away.
+    for (unsigned i = 0; i < c.format->nb_streams; ++i) {
+        if (static_cast<int>(i) != c.stream)
+            c.format->streams[i]->discard = AVDISCARD_ALL;
+    }
     c.codec = avcodec_alloc_context3(decoder);
     if (!c.codec || avcodec_parameters_to_context(c.codec, stream->codecpar) < 0)
         throw FormatError(name_ + ": cannot set up the video decoder");

@@ -9,20 +9,33 @@
 #include <string>
 
 #include "engine/backend/sdl/AlsaErrorSilencer.h"
+#include "engine/backend/sdl/SoundFeeder.h"
 #include "engine/log/Log.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoDecoder.h"
+#include "engine/runtime/MainThreadQueue.h"
 
 namespace engine {
 
 namespace {
 constexpr int kInitialChannels = 32;
-// Converted clips of at least this size (about three seconds of the device's sound) are let go once silent.
+// Converted clips of at least this size are let go once silent.
 constexpr std::size_t kKeptClipBytes = 512 * 1024;
+// The silent chunk a streamed channel loops, which its effect overwrites.
+constexpr std::size_t kSilenceBytes = 4096;
+
+// When the pass of a loop under way at `now` began.
+std::uint64_t PassStart(std::uint64_t startedMs, double length, std::uint64_t now) {
+    const double passMs = length * 1000;
+    if (passMs <= 0 || now <= startedMs)
+        return startedMs;
+    const double passes = std::floor(static_cast<double>(now - startedMs) / passMs);
+    return startedMs + static_cast<std::uint64_t>(passes * passMs);
+}
 }  // namespace
 
-SdlMediaBackend::SdlMediaBackend(Log& log) : log_(log) {
+SdlMediaBackend::SdlMediaBackend(Log& log, MainThreadQueue* queue) : log_(log), queue_(queue) {
     AlsaErrorSilencer::Install();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log_.Warning(std::string("no audio: the sound system did not start (") + SDL_GetError() +
@@ -36,22 +49,36 @@ SdlMediaBackend::SdlMediaBackend(Log& log) : log_(log) {
         return;
     }
     audioOpen_ = true;
-    Mix_QuerySpec(&deviceFrequency_, &deviceFormat_, &deviceChannels_);
+    Mix_QuerySpec(&device_.frequency, &device_.format, &device_.channels);
     owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)));
+    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device_.format) / 8) *
+                                   static_cast<std::size_t>(device_.channels);
+    silence_.assign(kSilenceBytes - kSilenceBytes % frameBytes,
+                    SDL_AUDIO_ISSIGNED(device_.format) ? 0 : 0x80);
+    silentChunk_ = Mix_QuickLoad_RAW(silence_.data(), static_cast<Uint32>(silence_.size()));
 }
 
 SdlMediaBackend::~SdlMediaBackend() {
     videos_.clear();
     if (!audioOpen_)
         return;
+    // Halting takes every effect off its channel, so no stream is read from here on.
     Mix_HaltChannel(-1);
+    feeder_.reset();
     Mix_CloseAudio();
-    for (auto& [id, converted] : clips_) {
-        for (Mix_Chunk* part : converted.parts)
-            Mix_FreeChunk(part);
+    for (auto& [id, converted] : clips_)
         Mix_FreeChunk(converted.chunk);
-    }
+    Mix_FreeChunk(silentChunk_);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool SdlMediaBackend::IsLong(const AudioClip& clip) {
+    return clip.IsStreamed() || clip.GetLength() >= AudioClip::kStreamedSeconds;
+}
+
+std::shared_ptr<const SdlMediaBackend::LongSound> SdlMediaBackend::LongSoundOf(const AudioClip& clip) {
+    return std::make_shared<const LongSound>(
+        LongSound{clip.StreamOpener(), clip.GetName(), clip.GetSampleCount(), clip.GetLength()});
 }
 
 Mix_Chunk* SdlMediaBackend::ChunkFor(const AudioClip& clip) {
@@ -79,15 +106,15 @@ bool SdlMediaBackend::Convert(const AudioClip& clip, std::vector<std::uint8_t>& 
     // need room for the largest step of the conversion (several times the clip) for the whole run.
     SDL_AudioStream* stream =
         SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.GetChannels()), clip.GetFrequency(),
-                           deviceFormat_, static_cast<Uint8>(deviceChannels_), deviceFrequency_);
+                           device_.format, static_cast<Uint8>(device_.channels), device_.frequency);
     if (!stream)
         return false;
     const auto& samples = clip.GetData();
     const std::size_t frames = samples.size() / static_cast<std::size_t>(clip.GetChannels());
-    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(deviceFormat_) / 8) *
-                                   static_cast<std::size_t>(deviceChannels_);
+    const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(device_.format) / 8) *
+                                   static_cast<std::size_t>(device_.channels);
     const auto expected =
-        static_cast<std::size_t>(static_cast<double>(frames) * deviceFrequency_ / clip.GetFrequency()) + 64;
+        static_cast<std::size_t>(static_cast<double>(frames) * device_.frequency / clip.GetFrequency()) + 64;
     out.clear();
     out.reserve(expected * frameBytes);
     constexpr std::size_t kBlock = 16384;
@@ -117,16 +144,14 @@ bool SdlMediaBackend::Convert(const AudioClip& clip, std::vector<std::uint8_t>& 
 }
 
 void SdlMediaBackend::ReleaseSilentClips() {
-    // A long clip no channel plays any more (a call's voice, a video's sound track) is converted again if it
-    // comes back; short ones stay, as they are played again and again.
+    // A large clip no channel plays any more is converted again if it comes back; short ones stay, as they
+    // are played again and again.
     for (auto it = clips_.begin(); it != clips_.end();) {
         const Converted& converted = it->second;
         if (converted.bytes.size() < kKeptClipBytes || IsPlaying(converted)) {
             ++it;
             continue;
         }
-        for (Mix_Chunk* part : converted.parts)
-            Mix_FreeChunk(part);
         Mix_FreeChunk(converted.chunk);
         it = clips_.erase(it);
     }
@@ -135,30 +160,26 @@ void SdlMediaBackend::ReleaseSilentClips() {
 bool SdlMediaBackend::IsPlaying(const Converted& converted) const {
     for (std::size_t i = 0; i < owners_.size(); ++i) {
         const int channel = static_cast<int>(i);
-        if (!Mix_Playing(channel))
-            continue;
-        const Mix_Chunk* playing = Mix_GetChunk(channel);
-        if (playing == converted.chunk ||
-            std::find(converted.parts.begin(), converted.parts.end(), playing) != converted.parts.end())
+        if (Mix_Playing(channel) && Mix_GetChunk(channel) == converted.chunk)
             return true;
     }
     return false;
 }
 
-bool SdlMediaBackend::IsLong(const AudioClip& clip) const {
-    const double bytesPerSecond =
-        static_cast<double>(deviceFrequency_) * deviceChannels_ * (SDL_AUDIO_BITSIZE(deviceFormat_) / 8);
-    return clip.GetLength() * bytesPerSecond >= static_cast<double>(kKeptClipBytes);
+int SdlMediaBackend::FreeChannel() {
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        if (!Mix_Playing(static_cast<int>(i)))
+            return static_cast<int>(i);
+    }
+    // Every channel is busy: add as many again.
+    const std::size_t had = owners_.size();
+    owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(had) * 2)));
+    return owners_.size() > had ? static_cast<int>(had) : -1;
 }
 
 int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop) {
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) {
-        // Every channel is busy: add as many again.
-        owners_.resize(static_cast<std::size_t>(Mix_AllocateChannels(static_cast<int>(owners_.size()) * 2)));
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    }
-    if (channel < 0 || static_cast<std::size_t>(channel) >= owners_.size()) {
+    const int channel = FreeChannel();
+    if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
         log_.Warning(std::string("a sound could not be started: ") + Mix_GetError());
         return -1;
     }
@@ -170,94 +191,173 @@ void SdlMediaBackend::SetVolume(int channel, float volume, bool mute) {
     Mix_Volume(channel, static_cast<int>(std::lround(level * MIX_MAX_VOLUME)));
 }
 
+void SdlMediaBackend::HaltChannel(int channel) {
+    // Once halted the channel's effect is off it, so the mixer no longer reads its stream.
+    Mix_HaltChannel(channel);
+    Owner& owner = owners_[static_cast<std::size_t>(channel)];
+    if (owner.stream && feeder_)
+        feeder_->Remove(owner.stream.get());
+    owner = Owner{};
+}
+
 void SdlMediaBackend::Halt(int sourceId, bool oneShotsToo) {
     for (std::size_t i = 0; i < owners_.size(); ++i) {
-        Owner& owner = owners_[i];
-        if (owner.source != sourceId || (owner.oneShot && !oneShotsToo))
-            continue;
-        Mix_HaltChannel(static_cast<int>(i));
-        owner = Owner{};
+        const Owner& owner = owners_[i];
+        if (owner.source == sourceId && (!owner.oneShot || oneShotsToo))
+            HaltChannel(static_cast<int>(i));
     }
+}
+
+void SdlMediaBackend::Tidy() {
+    for (std::size_t i = 0; i < owners_.size(); ++i) {
+        if (owners_[i].stream && owners_[i].stream->Finished())
+            HaltChannel(static_cast<int>(i));
+    }
+    const std::uint64_t now = SDL_GetTicks64();
+    std::erase_if(held_, [now](const Held& held) {
+        return !held.loop && static_cast<double>(now - held.startedMs) >= held.sound->length * 1000;
+    });
+    std::vector<std::string> errors;
+    {
+        std::lock_guard lock(errorsMutex_);
+        errors.swap(errors_);
+    }
+    for (const std::string& error : errors)
+        log_.Error(error);
+}
+
+void SdlMediaBackend::StartChunk(int sourceId, const AudioClip& clip, bool oneShot, float volume, bool loop,
+                                 bool mute) {
+    Mix_Chunk* chunk = ChunkFor(clip);
+    if (!chunk)
+        return;
+    const int channel = StartChannel(chunk, loop);
+    if (channel < 0)
+        return;
+    SetVolume(channel, volume, mute);
+    owners_[static_cast<std::size_t>(channel)] =
+        Owner{sourceId, oneShot, volume, loop, clip.GetLength(), SDL_GetTicks64(), nullptr, nullptr};
+}
+
+void SdlMediaBackend::StartLong(const Held& what, bool mute) {
+    if (mute) {
+        held_.push_back(what);
+        return;
+    }
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        log_.Warning(std::string("a sound could not be started: ") + Mix_GetError());
+        return;
+    }
+    auto stream =
+        std::make_shared<SdlSoundStream>(what.sound->open, what.sound->name, device_, what.sound->frames,
+                                         what.loop, static_cast<std::int64_t>(what.startedMs));
+    // The channel loops silence, which the stream's effect replaces with the sound.
+    SetVolume(channel, what.volume, false);
+    if (Mix_PlayChannel(channel, silentChunk_, -1) != channel ||
+        Mix_RegisterEffect(channel, &SdlSoundStream::Effect, nullptr, stream.get()) == 0) {
+        Mix_HaltChannel(channel);
+        log_.Warning("sound '" + what.sound->name + "' could not be started: " + Mix_GetError());
+        return;
+    }
+    if (!feeder_) {
+        feeder_ = std::make_unique<SoundFeeder>([this](const std::string& error) {
+            if (queue_) {
+                queue_->Post([&log = log_, error] { log.Error(error); });
+                return;
+            }
+            std::lock_guard lock(errorsMutex_);
+            errors_.push_back(error);
+        });
+    }
+    feeder_->Add(stream);
+    owners_[static_cast<std::size_t>(channel)] =
+        Owner{what.source,        what.oneShot,   what.volume, what.loop,
+              what.sound->length, what.startedMs, what.sound,  std::move(stream)};
 }
 
 void SdlMediaBackend::PlayAudio(int sourceId, const AudioClip& clip, const AudioSettings& settings) {
     if (!audioOpen_)
         return;
+    Tidy();
     Halt(sourceId, false);
-    held_.erase(sourceId);
-    // Nothing of a muted long clip is heard, so it waits unconverted; a looping one starts at once, as a
-    // pass would have to be rebuilt to start part-way.
-    if (settings.mute && !settings.loop && IsLong(clip)) {
-        held_[sourceId] = Held{&clip, settings, SDL_GetTicks64()};
+    std::erase_if(held_, [sourceId](const Held& held) { return held.source == sourceId && !held.oneShot; });
+    if (IsLong(clip)) {
+        StartLong(Held{sourceId, LongSoundOf(clip), false, settings.volume, settings.loop, SDL_GetTicks64()},
+                  settings.mute);
         return;
     }
-    StartAt(sourceId, clip, settings, SDL_GetTicks64(), false);
-}
-
-void SdlMediaBackend::StartAt(int sourceId, const AudioClip& clip, const AudioSettings& settings,
-                              std::uint64_t startedMs, bool partWay) {
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk)
-        return;
-    const std::uint64_t now = SDL_GetTicks64();
-    if (partWay && now > startedMs) {
-        // Part-way: from the sample frame where the clip is by now, or not at all once it has ended.
-        Converted& converted = clips_[clip.GetInstanceId()];
-        const std::size_t frameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(deviceFormat_) / 8) *
-                                       static_cast<std::size_t>(deviceChannels_);
-        const std::size_t skip =
-            static_cast<std::size_t>((now - startedMs) * static_cast<std::uint64_t>(deviceFrequency_) /
-                                     1000) *
-            frameBytes;
-        if (skip >= converted.bytes.size())
-            return;
-        chunk = Mix_QuickLoad_RAW(converted.bytes.data() + skip,
-                                  static_cast<Uint32>(converted.bytes.size() - skip));
-        if (!chunk)
-            return;
-        converted.parts.push_back(chunk);
-    }
-    const int channel = StartChannel(chunk, settings.loop);
-    if (channel < 0)
-        return;
-    // Set before the mixer's next pass, so no sound comes out at the channel's old volume.
-    SetVolume(channel, settings.volume, settings.mute);
-    owners_[static_cast<std::size_t>(channel)] =
-        Owner{sourceId, false, settings.volume, settings.loop, clip.GetLength(), startedMs};
+    StartChunk(sourceId, clip, false, settings.volume, settings.loop, settings.mute);
 }
 
 void SdlMediaBackend::PlayOneShot(int sourceId, const AudioClip& clip, float volume, bool mute) {
     if (!audioOpen_)
         return;
-    Mix_Chunk* chunk = ChunkFor(clip);
-    if (!chunk)
+    Tidy();
+    if (IsLong(clip)) {
+        StartLong(Held{sourceId, LongSoundOf(clip), true, volume, false, SDL_GetTicks64()}, mute);
         return;
-    const int channel = StartChannel(chunk, false);
-    if (channel < 0)
-        return;
-    SetVolume(channel, volume, mute);
-    owners_[static_cast<std::size_t>(channel)] =
-        Owner{sourceId, true, volume, false, clip.GetLength(), SDL_GetTicks64()};
+    }
+    StartChunk(sourceId, clip, true, volume, false, mute);
+}
+
+void SdlMediaBackend::UpdateHeld(int sourceId, const AudioSettings& settings) {
+    const std::uint64_t now = SDL_GetTicks64();
+    std::vector<Held> unmuted;
+    for (auto it = held_.begin(); it != held_.end();) {
+        Held& held = *it;
+        if (held.source != sourceId) {
+            ++it;
+            continue;
+        }
+        if (!held.oneShot) {
+            // Out of a loop the pass under way is the last, as the source counts it.
+            if (held.loop && !settings.loop)
+                held.startedMs = PassStart(held.startedMs, held.sound->length, now);
+            held.loop = settings.loop;
+            held.volume = settings.volume;
+        }
+        if (settings.mute) {
+            ++it;
+            continue;
+        }
+        unmuted.push_back(held);
+        it = held_.erase(it);
+    }
+    for (const Held& held : unmuted)
+        StartLong(held, false);
 }
 
 void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
     if (!audioOpen_)
         return;
-    if (auto it = held_.find(sourceId); it != held_.end()) {
-        if (settings.mute && !settings.loop) {
-            it->second.settings = settings;
-            return;
-        }
-        const Held held = it->second;
-        held_.erase(it);
-        StartAt(sourceId, *held.clip, settings, held.startedMs, true);
-        return;
-    }
+    Tidy();
+    UpdateHeld(sourceId, settings);
     for (std::size_t i = 0; i < owners_.size(); ++i) {
         Owner& owner = owners_[i];
         const int channel = static_cast<int>(i);
         if (owner.source != sourceId || !Mix_Playing(channel))
             continue;
+        if (owner.stream) {
+            if (!owner.oneShot) {
+                if (owner.loop && !settings.loop)
+                    owner.startedMs = PassStart(owner.startedMs, owner.length, SDL_GetTicks64());
+                if (owner.loop != settings.loop)
+                    owner.stream->SetLoop(settings.loop);
+                owner.volume = settings.volume;
+                owner.loop = settings.loop;
+            }
+            if (settings.mute) {
+                // A muted long sound lets its stream go and waits as a note of when it started.
+                const Held held{sourceId,     owner.sound, owner.oneShot,
+                                owner.volume, owner.loop,  owner.startedMs};
+                HaltChannel(channel);
+                held_.push_back(held);
+            } else {
+                SetVolume(channel, owner.volume, false);
+            }
+            continue;
+        }
         if (owner.oneShot) {
             // A one-shot keeps the volume it started with; only muting reaches it.
             SetVolume(channel, owner.volume, settings.mute);
@@ -279,9 +379,18 @@ void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
 }
 
 void SdlMediaBackend::StopAudio(int sourceId) {
-    held_.erase(sourceId);
-    if (audioOpen_)
-        Halt(sourceId, true);
+    std::erase_if(held_, [sourceId](const Held& held) { return held.source == sourceId; });
+    if (!audioOpen_)
+        return;
+    Halt(sourceId, true);
+    Tidy();
+}
+
+int SdlMediaBackend::StreamingSounds() const {
+    int count = 0;
+    for (std::size_t i = 0; i < owners_.size(); ++i)
+        count += owners_[i].stream && Mix_Playing(static_cast<int>(i)) ? 1 : 0;
+    return count;
 }
 
 void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {
@@ -297,6 +406,8 @@ void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) 
 }
 
 void SdlMediaBackend::ShowVideoFrame(int playerId, double time, std::int64_t) {
+    if (audioOpen_)
+        Tidy();
     auto it = videos_.find(playerId);
     if (it == videos_.end())
         return;

@@ -1,23 +1,32 @@
 #pragma once
 // The device backend for a window: audio through SDL_mixer on the default output, video decoded with FFmpeg
 // (VideoDecoder) for the renderer to show. Each source's clip plays on a mixer channel of its own and every
-// one-shot on another, so stopping a source silences exactly its own sounds. Clips are converted once to the
-// device's format; short ones are kept for the run, long ones (a call's voice, a video's sound track) only
-// while a channel plays them. A long clip started muted (a backdrop's sound track) is not converted until it
-// is unmuted, and then starts where it would be by then; so its source must keep the clip alive while it
-// plays it, as players and sources do. Without an audio device audio is skipped (one warning line) and video
-// still plays; a video that cannot be opened is one error line and a black backdrop.
+// one-shot on another, so stopping a source silences exactly its own sounds.
+// Short clips (the ring, notifications) are converted once to the device's format and kept as mixer chunks.
+// Long ones (AudioClip::kStreamedSeconds or more: a call's voice, a video's sound track) are streamed: their
+// channel plays silence and its effect callback fills it from an SdlSoundStream, which the feeder's thread
+// decodes and converts a block at a time, so a long sound costs a small buffer, not its whole length. A
+// long sound that is muted is not decoded at all: it waits as a note of when it started, and when unmuted
+// starts where it would be by then (and muting it again lets its stream go). A damaged long sound ends with
+// one error line, posted to the main-thread queue when one is given, else logged on the next call.
+// Without an audio device audio is skipped (one warning line) and video still plays; a video that cannot be
+// opened is one error line and a black backdrop.
 // Usage:
-//   MediaSystem::Of(runtime).SetBackend(std::make_unique<SdlMediaBackend>(runtime.GetLog()));
+//   MediaSystem::Of(runtime).SetBackend(
+//       std::make_unique<SdlMediaBackend>(runtime.GetLog(), &runtime.GetMainThreadQueue()));
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
-// Main thread only; the log must outlive it.
+// Main thread only; the log and the queue must outlive it.
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/sdl/SdlSoundStream.h"
+#include "engine/media/AudioDecoder.h"
 #include "engine/media/MediaBackend.h"
 
 struct Mix_Chunk;
@@ -25,12 +34,14 @@ struct Mix_Chunk;
 namespace engine {
 
 class Log;
+class MainThreadQueue;
+class SoundFeeder;
 class VideoDecoder;
 struct VideoFrame;
 
 class SdlMediaBackend final : public MediaBackend {
   public:
-    explicit SdlMediaBackend(Log& log);
+    explicit SdlMediaBackend(Log& log, MainThreadQueue* queue = nullptr);
     ~SdlMediaBackend() override;
     SdlMediaBackend(const SdlMediaBackend&) = delete;
     SdlMediaBackend& operator=(const SdlMediaBackend&) = delete;
@@ -50,18 +61,28 @@ class SdlMediaBackend final : public MediaBackend {
     const VideoFrame* CurrentVideoFrame() const;
     // The decoder of a playing player (nullptr when it has none), for tests.
     VideoDecoder* Decoder(int playerId) const;
+    // Long sounds streaming now (muted ones wait unopened and are not counted), for tests.
+    int StreamingSounds() const;
 
   private:
     struct Converted {
         std::vector<std::uint8_t> bytes;
         Mix_Chunk* chunk = nullptr;
-        // Chunks over the later part of the bytes, for clips started part-way; freed with the bytes.
-        std::vector<Mix_Chunk*> parts;
     };
-    // A long clip started muted, not converted yet.
+    // What starting a long clip takes, kept without the clip.
+    struct LongSound {
+        AudioStreamOpener open;
+        std::string name;
+        std::int64_t frames = 0;
+        double length = 0;
+    };
+    // A long sound of a source that is muted, not decoded.
     struct Held {
-        const AudioClip* clip = nullptr;
-        AudioSettings settings;
+        int source = 0;
+        std::shared_ptr<const LongSound> sound;
+        bool oneShot = false;
+        float volume = 1;
+        bool loop = false;
         std::uint64_t startedMs = 0;
     };
     // Who a mixer channel was last given to; a channel that finished keeps its owner until it is given again.
@@ -72,29 +93,44 @@ class SdlMediaBackend final : public MediaBackend {
         bool loop = false;
         double length = 0;
         std::uint64_t startedMs = 0;
+        // Set while the channel streams a long sound.
+        std::shared_ptr<const LongSound> sound;
+        std::shared_ptr<SdlSoundStream> stream;
     };
 
+    static bool IsLong(const AudioClip& clip);
+    static std::shared_ptr<const LongSound> LongSoundOf(const AudioClip& clip);
     Mix_Chunk* ChunkFor(const AudioClip& clip);
     // The clip's samples in the device's format; false (SDL_GetError says why) when they cannot be.
     bool Convert(const AudioClip& clip, std::vector<std::uint8_t>& out) const;
     void ReleaseSilentClips();
     bool IsPlaying(const Converted& converted) const;
-    bool IsLong(const AudioClip& clip) const;
-    // Starts `clip` on the source; `partWay`, where it would be had it started at `startedMs`.
-    void StartAt(int sourceId, const AudioClip& clip, const AudioSettings& settings, std::uint64_t startedMs,
-                 bool partWay);
+    void StartChunk(int sourceId, const AudioClip& clip, bool oneShot, float volume, bool loop, bool mute);
+    // Starts a long sound, or holds it while muted.
+    void StartLong(const Held& what, bool mute);
+    int FreeChannel();
     int StartChannel(Mix_Chunk* chunk, bool loop);
     void SetVolume(int channel, float volume, bool mute);
+    void HaltChannel(int channel);
     void Halt(int sourceId, bool oneShotsToo);
+    // Main thread, at each call: channels whose streamed sound has ended are given back, and errors the
+    // feeder met are logged.
+    void Tidy();
+    void UpdateHeld(int sourceId, const AudioSettings& settings);
 
     Log& log_;
+    MainThreadQueue* queue_;
     bool audioOpen_ = false;
-    int deviceFrequency_ = 0;
-    std::uint16_t deviceFormat_ = 0;
-    int deviceChannels_ = 0;
+    SdlSoundStream::Device device_;
     std::unordered_map<int, Converted> clips_;
     std::vector<Owner> owners_;
-    std::unordered_map<int, Held> held_;
+    std::vector<Held> held_;
+    // What a streamed channel's chunk holds: silence, which its effect overwrites.
+    std::vector<std::uint8_t> silence_;
+    Mix_Chunk* silentChunk_ = nullptr;
+    std::unique_ptr<SoundFeeder> feeder_;
+    std::mutex errorsMutex_;
+    std::vector<std::string> errors_;
 
     std::map<int, std::unique_ptr<VideoDecoder>> videos_;
     // Players in the order they started, latest last.

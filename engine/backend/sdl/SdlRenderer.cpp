@@ -2,8 +2,10 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <libyuv/scale.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -146,7 +148,8 @@ SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runt
     TTF_Init();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(target_, &info) == 0)
-        bakeImages_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 && SDL_RenderTargetSupported(target_);
+        softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    bakeImages_ = softwareRenderer_ && SDL_RenderTargetSupported(target_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -244,28 +247,41 @@ void SdlRenderer::SetAdOverlaySource(AdOverlaySource source) {
 
 void SdlRenderer::DrawVideo() {
     const VideoFrame* picture = videoSource_ ? videoSource_() : nullptr;
-    if (!picture || !UploadVideo(*picture))
+    if (!picture || !Complete(*picture))
         return;
     // Covers its part of the screen with the picture's shape kept; what sticks out is cut off.
     const Rect area = UiGeometry::BackdropArea(runtime_);
     const float scale = std::max(area.width / static_cast<float>(picture->width),
                                  area.height / static_cast<float>(picture->height));
-    const float w = static_cast<float>(picture->width) * scale,
-                h = static_cast<float>(picture->height) * scale;
+    float w = static_cast<float>(picture->width) * scale, h = static_cast<float>(picture->height) * scale;
+    int uploadWidth = picture->width, uploadHeight = picture->height;
+    // SDL's software renderer scales a picture several times slower than libyuv scales its planes, and
+    // slower than it converts them: there a picture drawn smaller is scaled down before it is uploaded, one
+    // pixel over in each direction so rounding leaves no gap at an edge, and drawn pixel for pixel.
+    if (softwareRenderer_ && picture->layout == VideoFrame::Layout::Yuv420 && scale < 1) {
+        uploadWidth = std::min(picture->width, static_cast<int>(std::ceil(w - 1e-3f)) + 1);
+        uploadHeight = std::min(picture->height, static_cast<int>(std::ceil(h - 1e-3f)) + 1);
+        w = static_cast<float>(uploadWidth);
+        h = static_cast<float>(uploadHeight);
+    }
+    if (!UploadVideo(*picture, uploadWidth, uploadHeight))
+        return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(target_, &width, &height);
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), 0, static_cast<int>(std::lround(area.width)),
                         height};
     SDL_RenderSetClipRect(target_, &clip);
-    const SDL_FRect dst{area.x + (area.width - w) / 2,
-                        static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
+    SDL_FRect dst{area.x + (area.width - w) / 2,
+                  static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
+    if (uploadWidth != picture->width || uploadHeight != picture->height) {
+        dst.x = std::round(dst.x);
+        dst.y = std::round(dst.y);
+    }
     SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
     SDL_RenderSetClipRect(target_, nullptr);
 }
 
-bool SdlRenderer::UploadVideo(const VideoFrame& picture) {
-    if (!Complete(picture))
-        return false;
+bool SdlRenderer::UploadVideo(const VideoFrame& picture, int width, int height) {
     const bool yuv = picture.layout == VideoFrame::Layout::Yuv420;
     const std::uint32_t format = yuv ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
     const int colors = yuv ? static_cast<int>(picture.colors) : -1;
@@ -274,36 +290,58 @@ bool SdlRenderer::UploadVideo(const VideoFrame& picture) {
     // to SDL's "automatic" choice, a picture over 576 rows would be taken as BT.709.
     if (yuv)
         SDL_SetYUVConversionMode(ConversionMode(picture.colors));
-    if (!videoTexture_ || videoWidth_ != picture.width || videoHeight_ != picture.height ||
-        videoFormat_ != format || videoColors_ != colors) {
+    if (!videoTexture_ || videoWidth_ != width || videoHeight_ != height || videoFormat_ != format ||
+        videoColors_ != colors) {
         if (videoTexture_)
             SDL_DestroyTexture(videoTexture_);
         // Static where the renderer keeps the pixels itself (SDL keeps a second copy of a streaming texture's
         // pixels for locking, never used here). A software renderer converts a YUV texture into an RGB one on
         // each update: streaming, it converts straight into it instead of through a buffer of its own.
-        const int access = yuv && bakeImages_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
-        videoTexture_ = SDL_CreateTexture(target_, format, access, picture.width, picture.height);
+        const int access = yuv && softwareRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
+        videoTexture_ = SDL_CreateTexture(target_, format, access, width, height);
         if (!videoTexture_)
             return false;
         SDL_SetTextureScaleMode(videoTexture_, SDL_ScaleModeLinear);
         // Video pictures are opaque: copied, not blended.
         SDL_SetTextureBlendMode(videoTexture_, SDL_BLENDMODE_NONE);
-        videoWidth_ = picture.width;
-        videoHeight_ = picture.height;
+        videoWidth_ = width;
+        videoHeight_ = height;
         videoFormat_ = format;
         videoColors_ = colors;
         videoSerial_ = picture.serial - 1;
     }
     if (videoSerial_ != picture.serial) {
+        std::array<const std::uint8_t*, 3> planes = picture.planes;
+        std::array<int, 3> strides = picture.strides;
+        if (yuv && (width != picture.width || height != picture.height) &&
+            !ScaleVideo(picture, width, height, planes, strides))
+            return false;
         const int rc =
-            yuv ? SDL_UpdateYUVTexture(videoTexture_, nullptr, picture.planes[0], picture.strides[0],
-                                       picture.planes[1], picture.strides[1], picture.planes[2],
-                                       picture.strides[2])
+            yuv ? SDL_UpdateYUVTexture(videoTexture_, nullptr, planes[0], strides[0], planes[1], strides[1],
+                                       planes[2], strides[2])
                 : SDL_UpdateTexture(videoTexture_, nullptr, picture.rgba.data(), picture.width * 4);
         if (rc != 0)
             return false;
         videoSerial_ = picture.serial;
     }
+    return true;
+}
+
+bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,
+                             std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides) {
+    const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t chroma = static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
+    scaledVideo_.resize(luma + 2 * chroma);
+    std::uint8_t* y = scaledVideo_.data();
+    std::uint8_t* u = y + luma;
+    std::uint8_t* v = u + chroma;
+    if (libyuv::I420Scale(picture.planes[0], picture.strides[0], picture.planes[1], picture.strides[1],
+                          picture.planes[2], picture.strides[2], picture.width, picture.height, y, width, u,
+                          chromaWidth, v, chromaWidth, width, height, libyuv::kFilterBilinear) != 0)
+        return false;
+    planes = {y, u, v};
+    strides = {width, chromaWidth, chromaWidth};
     return true;
 }
 

@@ -17,6 +17,7 @@
 //   renderer.Draw();  SDL_RenderPresent(sdlRenderer);
 // Main thread only; the SDL renderer must outlive it.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -120,9 +121,13 @@ class SdlRenderer {
     void Describe(std::vector<std::uint8_t>& out);
     void Paint();
     void DrawVideo();
-    // Makes the video texture hold `picture` (new texture only when its size or form changes, new pixels
-    // only when it is a new picture); false when there is nothing to draw.
-    bool UploadVideo(const VideoFrame& picture);
+    // Makes the video texture hold `picture` at `width` x `height` (new texture only when that size or the
+    // picture's form changes, new pixels only when it is a new picture); false when nothing can be drawn.
+    bool UploadVideo(const VideoFrame& picture, int width, int height);
+    // `picture`'s planes scaled to `width` x `height` into scaledVideo_, which `planes` and `strides` then
+    // describe.
+    bool ScaleVideo(const VideoFrame& picture, int width, int height,
+                    std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides);
     void DrawCanvas(const Canvas& canvas, Frame& frame);
     void DrawImage(Image& image, const UiPlacement& at, const Frame& frame);
     void DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame);
@@ -151,12 +156,15 @@ class SdlRenderer {
     std::uint32_t videoFormat_ = 0;
     // The YUV mapping the texture was made for; -1 for an RGBA one.
     int videoColors_ = -1;
+    // A YUV picture scaled down to the size it is drawn at (software renderer only).
+    std::vector<std::uint8_t> scaledVideo_;
     std::uint64_t videoSerial_ = 0;
     // The description of the frame drawn last, and the one being compared with it.
     std::vector<std::uint8_t> drawn_;
     std::vector<std::uint8_t> described_;
     bool haveDrawn_ = false;
     std::unordered_map<int, SpriteEntry> sprites_;
+    bool softwareRenderer_ = false;
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.
     bool bakeImages_ = false;
     std::unordered_map<int, BakedEntry> baked_;

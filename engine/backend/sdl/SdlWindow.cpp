@@ -263,7 +263,7 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
     }
     s.UpdateScreen();
 
-    auto media = std::make_unique<SdlMediaBackend>(runtime_.GetLog());
+    auto media = std::make_unique<SdlMediaBackend>(runtime_.GetLog(), &runtime_.GetMainThreadQueue());
     SdlMediaBackend* backend = media.get();
     s.media = backend;
     s.UpdateScreen();

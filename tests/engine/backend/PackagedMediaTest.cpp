@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/media/AudioClip.h"
+#include "engine/media/AudioStream.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoDecoder.h"
 #include "support/TestWorld.h"
@@ -110,6 +111,7 @@ TEST(PackagedMediaTest, VideosDecodeToEachFrameAtItsTime) {
     }
 }
 
+// Long sounds are streamed (only their headers are read as they load) and read through to their length.
 TEST(PackagedMediaTest, SoundsLoadWithTheirLengthAndAreNotSilent) {
     for (const SoundCase& c : kSounds) {
         SCOPED_TRACE(c.file);
@@ -118,9 +120,17 @@ TEST(PackagedMediaTest, SoundsLoadWithTheirLengthAndAreNotSilent) {
         EXPECT_EQ(clip->GetFrequency(), c.frequency);
         EXPECT_EQ(clip->GetChannels(), c.channels);
         EXPECT_EQ(clip->GetSampleCount(), std::llround(clip->GetLength() * c.frequency));
+        EXPECT_EQ(clip->IsStreamed(), c.seconds >= AudioClip::kStreamedSeconds);
+        const auto stream = clip->StreamOpener()();
+        std::vector<float> block(4096 * static_cast<std::size_t>(c.channels));
+        std::int64_t frames = 0;
         float loudest = 0;
-        for (float sample : clip->GetData())
-            loudest = std::max(loudest, std::abs(sample));
+        while (const std::size_t got = stream->Read(block)) {
+            frames += static_cast<std::int64_t>(got);
+            for (std::size_t i = 0; i < got * static_cast<std::size_t>(c.channels); ++i)
+                loudest = std::max(loudest, std::abs(block[i]));
+        }
+        EXPECT_EQ(frames, clip->GetSampleCount());
         EXPECT_GT(loudest, 0.1f);
         EXPECT_LE(loudest, 1.0f);
     }

@@ -19,12 +19,18 @@
 #include <vector>
 
 #include "../media/MediaTestData.h"
+#include "engine/core/BackendSlot.h"
+#include "engine/core/Error.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioSource.h"
+#include "engine/media/AudioStream.h"
+#include "engine/media/MediaCodecs.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/media/VideoClip.h"
 #include "engine/media/VideoDecoder.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/runtime/MainThreadQueue.h"
+#include "support/CapturedLog.h"
 
 using namespace engine;
 using testing::HasSubstr;
@@ -62,6 +68,11 @@ std::unique_ptr<AudioClip> Beep() {
     return AudioClip::FromFile(MediaDir() / "beep.wav");
 }
 
+// Four seconds of a steady level: long enough to be streamed.
+std::unique_ptr<AudioClip> LongTone() {
+    return std::make_unique<AudioClip>("tone", 1, 22050, std::vector<float>(22050 * 4, 0.5f));
+}
+
 TEST(SdlMediaBackendTest, PlayingClipsReachTheDeviceAndSilenceDoesNot) {
     const auto beep = Beep();
     const int full = LoudestSample("audio-full", [&](SdlMediaBackend& b) {
@@ -72,8 +83,23 @@ TEST(SdlMediaBackendTest, PlayingClipsReachTheDeviceAndSilenceDoesNot) {
     });
     const int oneShot =
         LoudestSample("audio-shot", [&](SdlMediaBackend& b) { b.PlayOneShot(1, *beep, 1, false); });
+    const auto tone = LongTone();
+    const int streamed = LoudestSample("audio-long", [&](SdlMediaBackend& b) {
+        b.PlayAudio(1, *tone, {1, false, false});
+    });
+    const int streamedShot =
+        LoudestSample("audio-long-shot", [&](SdlMediaBackend& b) { b.PlayOneShot(1, *tone, 1, false); });
+    const int unmuted = LoudestSample("audio-long-unmuted", [&](SdlMediaBackend& b) {
+        b.PlayAudio(1, *tone, {1, false, true});
+        b.UpdateAudio(1, {1, false, false});
+    });
     EXPECT_GT(full, 3000);
     EXPECT_GT(oneShot, 3000);
+    // At its level of 0.5 (16384), give or take the resampler's ripple where the level steps up from silence.
+    for (const int level : {streamed, streamedShot, unmuted}) {
+        EXPECT_GT(level, 15000);
+        EXPECT_LT(level, 20000);
+    }
     EXPECT_GT(quiet, 300);
     EXPECT_LT(quiet, full * 0.6);
 
@@ -98,6 +124,21 @@ TEST(SdlMediaBackendTest, PlayingClipsReachTheDeviceAndSilenceDoesNot) {
          [&](SdlMediaBackend& b) {
              b.PlayAudio(1, *beep, {1, true, false});
              b.UpdateAudio(1, {1, true, true});
+         }},
+        {"long, muted",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *tone, {1, false, true});
+         }},
+        {"long, stopped at once",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *tone, {1, true, false});
+             b.PlayOneShot(1, *tone, 1, false);
+             b.StopAudio(1);
+         }},
+        {"long, muted while playing",
+         [&](SdlMediaBackend& b) {
+             b.PlayAudio(1, *tone, {1, false, false});
+             b.UpdateAudio(1, {1, false, true});
          }},
     };
     for (const Case& c : silent)
@@ -130,6 +171,71 @@ TEST(SdlMediaBackendTest, StoppingOneSourceLeavesAnotherPlaying) {
         b.StopAudio(1);
     });
     EXPECT_GT(loudest, 3000);
+}
+
+TEST(SdlMediaBackendTest, ALongSoundIsDecodedOnlyWhileItIsHeard) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log log;
+    SdlMediaBackend backend(log);
+    ASSERT_TRUE(backend.HasAudio());
+    const auto tone = LongTone();
+    backend.PlayAudio(1, *tone, {1, true, true});
+    EXPECT_EQ(backend.StreamingSounds(), 0) << "muted: nothing opened";
+    backend.UpdateAudio(1, {1, true, false});
+    EXPECT_EQ(backend.StreamingSounds(), 1);
+    backend.UpdateAudio(1, {0.5f, true, true});
+    EXPECT_EQ(backend.StreamingSounds(), 0) << "muted again: its stream let go";
+    backend.PlayOneShot(1, *tone, 1, false);
+    backend.UpdateAudio(1, {0.5f, true, false});
+    EXPECT_EQ(backend.StreamingSounds(), 2) << "the clip and the one-shot";
+    backend.StopAudio(1);
+    EXPECT_EQ(backend.StreamingSounds(), 0);
+    backend.UpdateAudio(1, {1, true, false});
+    EXPECT_EQ(backend.StreamingSounds(), 0) << "nothing comes back once stopped";
+}
+
+// A long sound whose data turns out damaged once it plays.
+class Damaged final : public AudioStream {
+  public:
+    int Channels() const override { return 1; }
+    int Frequency() const override { return 22050; }
+    std::size_t Read(std::span<float>) override {
+        throw FormatError("audio decoding failed: Invalid data found when processing input");
+    }
+    void Seek(std::int64_t) override {}
+};
+
+TEST(SdlMediaBackendTest, ADamagedLongSoundEndsWithOneErrorLine) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const MediaCodecs installed = BackendSlot<MediaCodecs>::Require("the test needs decoders");
+    MediaCodecs damaged = installed;
+    damaged.probeAudio = [](const EncodedAudio&) { return AudioInfo{1, 22050, 22050 * 10}; };
+    damaged.openAudio = [](const EncodedAudio&) -> std::unique_ptr<AudioStream> {
+        return std::make_unique<Damaged>();
+    };
+    BackendSlot<MediaCodecs>::Install(damaged);
+    std::unique_ptr<AudioClip> voice;
+    {
+        CapturedLog captured;
+        MainThreadQueue queue;
+        SdlMediaBackend backend(captured.log, &queue);
+        voice = AudioClip::FromFile(MediaDir() / "beep.wav");
+        ASSERT_TRUE(voice->IsStreamed());
+        backend.PlayAudio(1, *voice, {1, false, false});
+        for (int i = 0; i < 400 && queue.Empty(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (const auto& task : queue.Take())
+            task();
+        ASSERT_EQ(captured.lines.size(), 1u);
+        EXPECT_EQ(captured.lines[0].first, LogLevel::Error);
+        EXPECT_THAT(captured.lines[0].second, HasSubstr("sound 'beep' stopped: audio decoding failed"));
+        // The next call gives its channel back.
+        backend.UpdateAudio(1, {0.5f, false, false});
+        EXPECT_EQ(backend.StreamingSounds(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(queue.Empty()) << "said once";
+    }
+    BackendSlot<MediaCodecs>::Install(installed);
 }
 
 TEST(SdlMediaBackendTest, WithoutASoundDeviceAudioIsSkippedWithOneWarning) {

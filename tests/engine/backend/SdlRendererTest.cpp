@@ -250,19 +250,36 @@ bool Near(Color32 a, Color32 b, int slack) {
     return std::abs(a.r - b.r) <= slack && std::abs(a.g - b.g) <= slack && std::abs(a.b - b.b) <= slack;
 }
 
+// A 4:2:0 picture, its upper half brighter than its lower (Y 150 over 60, U 100, V 180), so a picture drawn
+// upside down or cut short shows.
+struct YuvPicture {
+    std::vector<std::uint8_t> y, u, v;
+    VideoFrame frame;
+
+    YuvPicture(int width, int height) {
+        const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+        y.resize(static_cast<std::size_t>(width) * height);
+        u.assign(static_cast<std::size_t>(cw) * ch, 100);
+        v.assign(static_cast<std::size_t>(cw) * ch, 180);
+        for (int row = 0; row < height; ++row)
+            std::fill_n(y.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
+                        row < height / 2 ? 150 : 60);
+        frame.width = width;
+        frame.height = height;
+        frame.layout = VideoFrame::Layout::Yuv420;
+        frame.planes = {y.data(), u.data(), v.data()};
+        frame.strides = {width, cw, cw};
+        frame.serial = 1;
+    }
+};
+
+std::string Rgb(Color32 c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+}
+
 TEST(SdlRendererTest, AYuvPictureIsConvertedWithTheMappingItCarries) {
     // 720 rows: more than SDL's "automatic" mapping takes as BT.601, so a mapping left to SDL shows.
-    constexpr int kW = 16, kH = 720;
-    std::vector<std::uint8_t> y(kW * kH), u(kW / 2 * kH / 2, 100), v(kW / 2 * kH / 2, 180);
-    // The upper half brighter than the lower, so a picture drawn upside down shows too.
-    for (int row = 0; row < kH; ++row)
-        std::fill_n(y.begin() + row * kW, kW, row < kH / 2 ? 150 : 60);
-    VideoFrame picture;
-    picture.width = kW;
-    picture.height = kH;
-    picture.layout = VideoFrame::Layout::Yuv420;
-    picture.planes = {y.data(), u.data(), v.data()};
-    picture.strides = {kW, kW / 2, kW / 2};
+    YuvPicture picture(16, 720);
     struct Case {
         VideoFrame::YuvColors colors;
         double kr, kb;
@@ -275,24 +292,20 @@ TEST(SdlRendererTest, AYuvPictureIsConvertedWithTheMappingItCarries) {
         {VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
     };
     DrawFixture f;
-    f.renderer.SetVideoSource([&] { return &picture; });
+    f.renderer.SetVideoSource([&] { return &picture.frame; });
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.colors));
-        picture.colors = c.colors;
-        ++picture.serial;
+        picture.frame.colors = c.colors;
+        ++picture.frame.serial;
         f.Draw();
         const Color32 top = f.At(100, 300), bottom = f.At(100, 100);
         const Color32 wantTop = FromYuv(c.kr, c.kb, c.full, 150, 100, 180),
                       wantBottom = FromYuv(c.kr, c.kb, c.full, 60, 100, 180);
-        EXPECT_TRUE(Near(top, wantTop, 3))
-            << int(top.r) << "," << int(top.g) << "," << int(top.b) << " for " << int(wantTop.r) << ","
-            << int(wantTop.g) << "," << int(wantTop.b);
-        EXPECT_TRUE(Near(bottom, wantBottom, 3))
-            << int(bottom.r) << "," << int(bottom.g) << "," << int(bottom.b) << " for " << int(wantBottom.r)
-            << "," << int(wantBottom.g) << "," << int(wantBottom.b);
+        EXPECT_TRUE(Near(top, wantTop, 3)) << Rgb(top) << " for " << Rgb(wantTop);
+        EXPECT_TRUE(Near(bottom, wantBottom, 3)) << Rgb(bottom) << " for " << Rgb(wantBottom);
     }
     // The same size in RGBA after YUV: the texture is made anew in the other format.
-    VideoFrame rgba = RgbaPicture(kW, kH, 0);
+    VideoFrame rgba = RgbaPicture(16, 720, 0);
     for (std::size_t i = 0; i < rgba.rgba.size(); i += 4) {
         rgba.rgba[i] = 200;
         rgba.rgba[i + 3] = 255;
@@ -300,6 +313,27 @@ TEST(SdlRendererTest, AYuvPictureIsConvertedWithTheMappingItCarries) {
     f.renderer.SetVideoSource([&] { return &rgba; });
     f.Draw();
     EXPECT_EQ(f.At(100, 300), Color32(200, 0, 0));
+}
+
+TEST(SdlRendererTest, AYuvPictureLargerThanTheScreenCoversItToEveryEdge) {
+    const Color32 top = FromYuv(0.299, 0.114, false, 150, 100, 180),
+                  bottom = FromYuv(0.299, 0.114, false, 60, 100, 180);
+    // Of the screen's shape, wider (its sides cut off), taller (top and bottom cut off), odd sizes.
+    for (const auto& [width, height] : {std::pair{480, 960}, {700, 960}, {401, 1201}, {1081, 1921}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        DrawFixture f;
+        YuvPicture picture(width, height);
+        f.renderer.SetVideoSource([&] { return &picture.frame; });
+        f.Draw();
+        for (const int x : {0, kWidth / 2, kWidth - 1}) {
+            EXPECT_TRUE(Near(f.At(x, kHeight - 1), top, 3))
+                << "top at " << x << ": " << Rgb(f.At(x, kHeight - 1));
+            EXPECT_TRUE(Near(f.At(x, 0), bottom, 3)) << "bottom at " << x << ": " << Rgb(f.At(x, 0));
+        }
+        // The halves meet in the middle, give or take the filter's reach.
+        EXPECT_TRUE(Near(f.At(kWidth / 2, kHeight / 2 + 3), top, 3));
+        EXPECT_TRUE(Near(f.At(kWidth / 2, kHeight / 2 - 4), bottom, 3));
+    }
 }
 
 TEST(SdlRendererTest, AFrameThatLooksAsTheLastIsNotDrawnAgainAndEveryChangeIs) {

@@ -1,0 +1,43 @@
+#include "engine/backend/sdl/SampleRing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+SampleRing::SampleRing(std::size_t capacity) : bytes_(capacity) {}
+
+std::size_t SampleRing::Free() const {
+    return bytes_.size() - static_cast<std::size_t>(written_.load(std::memory_order_relaxed) -
+                                                    read_.load(std::memory_order_acquire));
+}
+
+std::size_t SampleRing::Available() const {
+    return static_cast<std::size_t>(written_.load(std::memory_order_acquire) -
+                                    read_.load(std::memory_order_relaxed));
+}
+
+std::size_t SampleRing::Write(const std::uint8_t* data, std::size_t count) {
+    count = std::min(count, Free());
+    const std::uint64_t at = written_.load(std::memory_order_relaxed);
+    const std::size_t start = static_cast<std::size_t>(at % bytes_.size());
+    const std::size_t first = std::min(count, bytes_.size() - start);
+    std::memcpy(bytes_.data() + start, data, first);
+    std::memcpy(bytes_.data(), data + first, count - first);
+    // Published after the bytes, so the reader never sees a count ahead of them.
+    written_.store(at + count, std::memory_order_release);
+    return count;
+}
+
+std::size_t SampleRing::Read(std::uint8_t* out, std::size_t count) {
+    count = std::min(count, Available());
+    const std::uint64_t at = read_.load(std::memory_order_relaxed);
+    const std::size_t start = static_cast<std::size_t>(at % bytes_.size());
+    const std::size_t first = std::min(count, bytes_.size() - start);
+    std::memcpy(out, bytes_.data() + start, first);
+    std::memcpy(out + first, bytes_.data(), count - first);
+    read_.store(at + count, std::memory_order_release);
+    return count;
+}
+
+}  // namespace engine

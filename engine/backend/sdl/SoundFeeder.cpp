@@ -1,0 +1,55 @@
+#include "engine/backend/sdl/SoundFeeder.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/backend/sdl/SdlSoundStream.h"
+
+namespace engine {
+
+SoundFeeder::SoundFeeder(Report report) : report_(std::move(report)), thread_([this] { Run(); }) {}
+
+SoundFeeder::~SoundFeeder() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+}
+
+void SoundFeeder::Add(std::shared_ptr<SdlSoundStream> sound) {
+    {
+        std::lock_guard lock(mutex_);
+        sounds_.push_back(std::move(sound));
+        added_ = true;
+    }
+    wake_.notify_one();
+}
+
+void SoundFeeder::Remove(const SdlSoundStream* sound) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sounds_, [sound](const auto& s) { return s.get() == sound; });
+}
+
+void SoundFeeder::Run() {
+    std::unique_lock lock(mutex_);
+    while (!stopping_) {
+        if (sounds_.empty()) {
+            wake_.wait(lock, [this] { return stopping_ || !sounds_.empty(); });
+            continue;
+        }
+        added_ = false;
+        std::vector<std::shared_ptr<SdlSoundStream>> batch = sounds_;
+        lock.unlock();
+        for (const auto& sound : batch) {
+            if (const std::string error = sound->Fill(); !error.empty())
+                report_(error);
+        }
+        batch.clear();
+        lock.lock();
+        wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_ || added_; });
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// The thread that keeps every streamed sound's ring topped up (SdlSoundStream::Fill), so decoding and file
+// reading never run in a frame or on the audio thread. It wakes when a sound is added and every 10 ms while
+// any plays (a ring holds about three quarters of a second), and sleeps while none does. A sound's first
+// failure is handed to `report`, on the feeder's thread.
+// Main thread: Add, Remove. A removed sound may still be filled once more: the feeder holds it until then.
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+class SdlSoundStream;
+
+class SoundFeeder {
+  public:
+    using Report = std::function<void(const std::string& error)>;
+
+    explicit SoundFeeder(Report report);
+    ~SoundFeeder();
+    SoundFeeder(const SoundFeeder&) = delete;
+    SoundFeeder& operator=(const SoundFeeder&) = delete;
+
+    void Add(std::shared_ptr<SdlSoundStream> sound);
+    void Remove(const SdlSoundStream* sound);
+
+  private:
+    void Run();
+
+    Report report_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::vector<std::shared_ptr<SdlSoundStream>> sounds_;
+    bool added_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace engine

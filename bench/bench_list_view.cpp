@@ -1,12 +1,17 @@
 // The virtualized list's cost must not grow with its item count: a frame and an append with 100,000 items
 // should cost what they cost with 10 (within 10%). The viewport holds ten 100-unit rows, so both lists show
 // the same number of rows and only the item count differs.
+// A frame is about half a microsecond, so one timing of each size is at the mercy of whatever else the
+// machine does in that half second. Each size is timed in many short repetitions, the two sizes' repetitions
+// shuffled together (a busy or slow stretch falls on both), after a warm-up; run-all.sh compares the
+// medians of the repetitions.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <memory>
 
 #include "app/RegisterAllTypes.h"
+#include "bench/ShuffledRepetitions.h"
 #include "engine/assets/Template.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
@@ -53,7 +58,12 @@ struct Bench {
         });
         list->MovePanelToItemIndex(count - 1, 0);
         rt.Frame();
+        // Building 100,000 items' extents pushed the rows out of the caches; the timed frames start warm.
+        for (int i = 0; i < kWarmFrames; ++i)
+            rt.Frame();
     }
+
+    static constexpr int kWarmFrames = 200;
 };
 
 void BM_ListViewFrame(benchmark::State& state) {
@@ -62,7 +72,12 @@ void BM_ListViewFrame(benchmark::State& state) {
         b.rt.Frame();
     state.counters["rows"] = b.list->ShownItemCount();
 }
-BENCHMARK(BM_ListViewFrame)->Arg(10)->Arg(100000);
+BENCHMARK(BM_ListViewFrame)
+    ->Arg(10)
+    ->Arg(100000)
+    ->Repetitions(bench::kShuffledRepetitions)
+    ->MinTime(bench::kSecondsPerRepetition)
+    ->DisplayAggregatesOnly();
 
 // One append scrolled into view, then the removal that brings the list back to its size, so that every
 // iteration starts from the same list.
@@ -77,6 +92,15 @@ void BM_ListViewAppend(benchmark::State& state) {
     }
     state.counters["rows"] = b.list->ShownItemCount();
 }
-BENCHMARK(BM_ListViewAppend)->Arg(10)->Arg(100000);
+BENCHMARK(BM_ListViewAppend)
+    ->Arg(10)
+    ->Arg(100000)
+    ->Repetitions(bench::kShuffledRepetitions)
+    ->MinTime(bench::kSecondsPerRepetition)
+    ->DisplayAggregatesOnly();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithShuffledRepetitions(argc, argv);
+}

@@ -6,7 +6,9 @@
 # (default: every CPU). ffmpeg is needed only for the decoding comparison; when it is missing it is installed
 # from Debian's archive (as root), never as a dependency of the app. The start-up and memory figures run the
 # player headless and in window mode, the idle figure the window loop; a window is under xvfb-run when it is
-# there, else SDL's offscreen one.
+# there, else SDL's offscreen one. A benchmark that fails, crashes or writes no figure is reported as ERR and
+# counted as a failure (the results of an earlier run are removed first); the summary ends with how many
+# figures were met, not met, and failed or missing, and the script exits non-zero unless every one was met.
 # One run takes about five minutes on a built tree (most of it the store's 4,000 timed durable writes, the
 # decoding comparison and the window walks); each benchmark's time and the whole are printed at the end.
 # Three runs, one after the other, each kept:
@@ -41,7 +43,7 @@ if ! usable_tree "$build"; then
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON -DCALLSIM_TESTS=OFF >/dev/null
 fi
 targets=(callsim callsim_resources)
-for src in "$repo"/bench/bench_*.cpp; do
+for src in "$repo"/bench/bench_*.cpp "$repo"/bench/baseline/bench_*.cpp; do
     targets+=("$(basename "$src" .cpp)")
 done
 started=$(date +%s)
@@ -60,13 +62,18 @@ fi
 # No sound device is needed: SDL's dummy one keeps the mixer running.
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
+# Results of an earlier run must never stand in for a benchmark that fails or is gone now.
+rm -f "$results"/*.json "$results/exit-status"
 run() {
-    local name="$1" began
+    local name="$1" began codes
     shift
     echo "== $name"
     began=$(date +%s)
-    "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json 2>&1 |
-        grep -v '^\[info\]\|^> ' || true
+    set +e
+    "$@" --benchmark_out="$results/$name.json" --benchmark_out_format=json 2>&1 | grep -v '^\[info\]\|^> '
+    codes=("${PIPESTATUS[@]}")
+    set -e
+    echo "$name ${codes[0]}" >>"$results/exit-status"
     timings+=("$name $(($(date +%s) - began)) s")
 }
 timings=()
@@ -90,140 +97,215 @@ for target in "${targets[@]:2}"; do
 done
 
 echo
-echo "== Summary (targets in brackets)"
-python3 - "$results" <<'EOF'
-import json, pathlib, sys
+echo "== Summary (targets in brackets; ERR: a figure that could not be taken, counted as a failure)"
+summary_status=0
+python3 - "$results" <<'EOF' || summary_status=$?
+import json, pathlib, statistics, sys
 
 results = pathlib.Path(sys.argv[1])
-
-def rows(name):
-    file = results / f"{name}.json"
-    if not file.exists():
-        return []
-    return [b for b in json.loads(file.read_text())["benchmarks"] if b.get("run_type", "iteration") == "iteration"]
+tally = {"met": 0, "not met": 0, "failed": 0}
 
 def show(label, value, unit, target, ok):
+    tally["met" if ok else "not met"] += 1
     mark = "ok  " if ok else "MISS"
     print(f"  {mark} {label:<52} {value:10.3f} {unit:<3} [{target}]")
 
-def by_name(name):
-    return {b["name"]: b for b in rows(name) if "error_occurred" not in b}
+def fail(label, why):
+    # A figure that could not be taken is a failure, never a figure met.
+    tally["failed"] += 1
+    print(f"  ERR  {label}: {why}")
 
-prefs = by_name("bench_preferences")
+def note(text):
+    print(f"       ({text})")
+
+def rows(name):
+    """Every row of a benchmark's results; None when it wrote none (it did not run, or crashed first)."""
+    file = results / f"{name}.json"
+    if not file.exists():
+        return None
+    try:
+        return json.loads(file.read_text())["benchmarks"]
+    except (ValueError, KeyError) as error:
+        note(f"{name}: unreadable results ({error})")
+        return None
+
+def runs(name):
+    """One benchmark's measured runs by name, its error rows among them; None when it wrote no results."""
+    all_rows = rows(name)
+    if all_rows is None:
+        return None
+    return {b["name"]: b for b in all_rows if b.get("run_type", "iteration") == "iteration"}
+
+def figure(name, key, label):
+    """One run of a benchmark, or None after reporting why it is missing or failed."""
+    table = runs(name)
+    if table is None:
+        fail(label, f"{name} wrote no results (see above)")
+        return None
+    run = table.get(key)
+    if run is None:
+        fail(label, f"{name} has no run {key} (see above)")
+        return None
+    if run.get("error_occurred"):
+        fail(label, run.get("error_message", "")[:200])
+        return None
+    return run
+
+def median_cpu(name, prefix, label):
+    """Median CPU time over the repetitions of one size (the repetitions of the sizes ran shuffled together),
+    with their count; None after reporting why there is none."""
+    all_rows = rows(name)
+    if all_rows is None:
+        fail(label, f"{name} wrote no results (see above)")
+        return None
+    mine = [b for b in all_rows
+            if b.get("run_type", "iteration") == "iteration" and b["name"].split("/min_time")[0] == prefix]
+    errors = [b for b in mine if b.get("error_occurred")]
+    if errors:
+        fail(label, errors[0].get("error_message", "")[:200])
+        return None
+    if not mine:
+        fail(label, f"{name} has no run {prefix} (see above)")
+        return None
+    return statistics.median(b["cpu_time"] for b in mine), len(mine), mine[-1]
+
+status = results / "exit-status"
+for line in (status.read_text().splitlines() if status.exists() else []):
+    name, code = line.split()
+    if code != "0":
+        fail(name, f"exited with status {code}; its figures below are missing or may be partial")
+
 for keys in (10, 1000):
-    duel = prefs.get(f"BM_StoreAgainstFloor/{keys}/iterations:1000/real_time")
+    label = f"store write, {keys} keys: store / disk floor"
+    duel = figure("bench_preferences", f"BM_StoreAgainstFloor/{keys}/iterations:1000/real_time", label)
     if not duel:
-        print(f"  ERR  store write, {keys} keys: no figures (see bench_preferences above)")
+        tally["failed"] += 1  # p50 and p99 are two figures
         continue
     show(f"store write, {keys} keys: store / disk floor p50 ({duel['store_p50_us']:.0f} / "
          f"{duel['floor_p50_us']:.0f} us)", duel["floor_x_p50"], "x", "<= 1.3 x", duel["floor_x_p50"] <= 1.3)
     show(f"store write, {keys} keys: store / disk floor p99 ({duel['store_p99_us']:.0f} / "
          f"{duel['floor_p99_us']:.0f} us)", duel["floor_x_p99"], "x", "<= 2 x", duel["floor_x_p99"] <= 2)
-    print(f"       (whole-file rewrite / store: p50 {duel['rewrite_x_p50']:.1f} x, p99 {duel['rewrite_x_p99']:.1f} x; "
-          f"rewrite p50 {duel['rewrite_p50_us']:.0f} us)")
+    note(f"whole-file rewrite / store: p50 {duel['rewrite_x_p50']:.1f} x, p99 {duel['rewrite_x_p99']:.1f} x; "
+         f"rewrite p50 {duel['rewrite_p50_us']:.0f} us")
+prefs = runs("bench_preferences") or {}
 floor = prefs.get("BM_DiskFloor/1000/1/iterations:1000/real_time")
 flush = prefs.get("BM_DiskFloor/1000/0/iterations:1000/real_time")
-if floor and flush:
-    print(f"       disk alone: 4 KiB overwrite + fdatasync p50 {floor['p50_us']:.0f} us, "
-          f"fdatasync alone p50 {flush['p50_us']:.0f} us")
-pool = by_name("bench_screen_pool")
+if floor and flush and not (floor.get("error_occurred") or flush.get("error_occurred")):
+    note(f"disk alone: 4 KiB overwrite + fdatasync p50 {floor['p50_us']:.0f} us, "
+         f"fdatasync alone p50 {flush['p50_us']:.0f} us")
+
 screens = {"JVOChatView": "chat", "JOVCallAudioView": "audio call", "JVOCallVideoView": "video call",
            "JVONextView": "intro", "JOVMenuView": "menu"}
 for screen, what in screens.items():
-    pooled, fresh = pool.get(f"BM_Pooled/{screen}"), pool.get(f"BM_Fresh/{screen}")
+    label = f"screen change, {what}: fresh / pooled"
+    pooled = figure("bench_screen_pool", f"BM_Pooled/{screen}", label)
+    fresh = pooled and figure("bench_screen_pool", f"BM_Fresh/{screen}", label)
     if not (pooled and fresh):
-        print(f"  ERR  screen change, {what}: no figures (see bench_screen_pool above)")
         continue
     ratio = fresh["cpu_time"] / pooled["cpu_time"]
-    show(f"screen change, {what}: fresh / pooled ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio,
-         "x", ">= 20 x", ratio >= 20 and pooled["instantiations"] == 0)
-chat = by_name("bench_chat_list")
-small, large = chat.get("BM_ChatFrame/9"), chat.get("BM_ChatFrame/99999")
-if small and large:
-    ratio = large["cpu_time"] / small["cpu_time"]
-    show(f"chat screen frame: 100,000 / 10 messages ({large['cpu_time']:.3f} / {small['cpu_time']:.3f} us)",
-         ratio, "x", "<= 1.1 x", ratio <= 1.1)
-    print(f"       (rows alive: {small['rows']:.0f} and {large['rows']:.0f})")
-else:
-    print("  ERR  chat screen frame: no figures (see bench_chat_list above)")
-lists = by_name("bench_list_view")
+    show(f"{label} ({fresh['cpu_time']:.0f} / {pooled['cpu_time']:.0f} ns)", ratio, "x", ">= 20 x",
+         ratio >= 20 and pooled["instantiations"] == 0)
+    if pooled["instantiations"] != 0:
+        note(f"the pooled change instantiated {pooled['instantiations']:.0f} objects")
+
+def size_ratio(name, small_key, large_key, label, unit_scale, unit):
+    small = median_cpu(name, small_key, label)
+    large = small and median_cpu(name, large_key, label)
+    if not (small and large):
+        return None
+    ratio = large[0] / small[0]
+    show(f"{label} ({large[0] * unit_scale:.3f} / {small[0] * unit_scale:.3f} {unit})", ratio, "x", "<= 1.1 x",
+         ratio <= 1.1)
+    note(f"medians of {large[1]} and {small[1]} repetitions, shuffled together")
+    return small[2], large[2]
+
+chat = size_ratio("bench_chat_list", "BM_ChatFrame/9", "BM_ChatFrame/99999",
+                  "chat screen frame: 100,000 / 10 messages", 1, "us")
+if chat:
+    note(f"rows alive: {chat[0]['rows']:.0f} and {chat[1]['rows']:.0f}")
 for what in ("Frame", "Append"):
-    small, large = lists.get(f"BM_ListView{what}/10"), lists.get(f"BM_ListView{what}/100000")
-    if small and large:
-        ratio = large["cpu_time"] / small["cpu_time"]
-        show(f"bare list {what.lower()}: 100,000 / 10 items ({large['cpu_time']:.0f} / {small['cpu_time']:.0f} ns)",
-             ratio, "x", "<= 1.1 x", ratio <= 1.1)
-for b in rows("bench_menu_frame_drawn"):
-    if "error_occurred" in b:
-        print("  ERR  menu frame, drawn:", b.get("error_message", "")[:200])
-        continue
+    size_ratio("bench_list_view", f"BM_ListView{what}/10", f"BM_ListView{what}/100000",
+               f"bare list {what.lower()}: 100,000 / 10 items", 1, "ns")
+
+b = figure("bench_menu_frame_drawn", "BM_MenuFrameDrawn/iterations:300", "menu frame, drawn")
+if b:
     show("menu frame, drawn 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms", b["main_ms"] <= 4)
-    print(f"       (whole process {b['process_ms']:.3f} ms a frame, new picture in {b['new_pictures']:.0%} of frames)")
-for b in rows("bench_chat_redraw"):
-    if "error_occurred" in b:
-        print("  ERR  chat redraw:", b.get("error_message", "")[:200])
-        continue
+    note(f"whole process {b['process_ms']:.3f} ms a frame, new picture in {b['new_pictures']:.0%} of frames")
+b = figure("bench_chat_redraw", "BM_ChatRedraw/iterations:300", "chat redraw")
+if b:
     show("chat redraw, software renderer 540x960, main thread CPU", b["main_ms"], "ms", "<= 4 ms",
          b["main_ms"] <= 4)
-for b in rows("bench_menu_frame_headless"):
-    if "error_occurred" in b:
-        print("  ERR  menu frame, headless:", b.get("error_message", "")[:200])
-        continue
-    ms = b["cpu_time"] / 1000.0  # reported in microseconds
-    show("menu frame, headless", ms, "ms", "< 0.1 ms", ms < 0.1)
-for b in rows("bench_video_decode"):
-    if "error_occurred" in b:
-        print("  ERR  decoding:", b.get("error_message", "")[:200])
+b = figure("bench_menu_frame_headless", "BM_MenuFrameHeadless/iterations:20000", "menu frame, headless")
+if b:
+    us = b["cpu_time"]  # reported in microseconds
+    show("menu frame, headless", us, "us", "< 0.1 ms", us < 100)
+
+# The app's three clips (bench_video_decode's list), each against both of ffmpeg's figures.
+for index in range(3):
+    label = f"decode clip {index}"
+    b = figure("bench_video_decode", f"BM_DecodeAgainstFfmpeg/{index}/iterations:2", label)
+    if not b:
+        tally["failed"] += 1  # both ratios
         continue
     clip = b.get("label", "")
     show(f"decode {clip}: player / ffmpeg same work, into yuv420p ({b['player_ms']:.3f} / "
          f"{b['ffmpeg_yuv_ms']:.3f} ms)", b["ratio_same"], "x", "<= 1.0 x", b["ratio_same"] <= 1.0)
     show(f"decode {clip}: player / ffmpeg -threads 1 decode only ({b['player_ms']:.3f} / "
          f"{b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.15 x", b["ratio"] <= 1.15)
-    print(f"       (the renderer takes the decoder's 4:2:0 planes, so the same work is the decoding; ffmpeg "
-          f"scaling to 450x800 RGBA as well: {b['ffmpeg_rgba_ms']:.3f} ms, {b['ratio_rgba']:.2f} x; on one "
-          f"thread, no worker: decoding alone {b['direct_ms']:.3f} ms, {b['direct_ms'] / b['ffmpeg_ms']:.2f} x "
-          f"ffmpeg's; with a CPU conversion to RGBA {b['direct_convert_ms']:.3f} ms)")
-for b in rows("bench_player_process"):
-    if "error_occurred" in b:
-        print("  ERR ", b["name"], b.get("error_message", "")[:200])
-        continue
-    if b["name"].startswith("BM_StartToFirstFrame"):
-        show(f"start to first frame ({b.get('label', '')})", b["real_time"], "ms", "< 300 ms",
-             b["real_time"] < 300)
-    elif b["name"].startswith("BM_PeakMemory"):
-        label = b.get("label", "")
-        what = "5 s of game time" if label == "headless" else "5 s with video"
-        show(f"peak memory (VmHWM), {what} ({label})", b["peak_MB"], "MB", "< 150 MB", b["peak_MB"] < 150)
-bare = next((b for b in rows("bench_bare_window") if "error_occurred" not in b), None)
-for b in rows("bench_window_memory"):
-    if "error_occurred" in b:
-        print("  ERR  window memory:", b.get("error_message", "")[:200])
-        continue
-    limit = min(150.0, bare["peak_MB"] + 40) if bare else 150.0
-    target = f"<= 150 MB and <= bare + 40 = {bare['peak_MB'] + 40:.0f} MB" if bare else "<= 150 MB (no baseline)"
-    for counter, what in (("start_MB", "start screens"), ("menu_MB", "menu with video"), ("chat_MB", "chat"),
-                          ("audio_call_MB", "audio call"), ("video_call_MB", "video call")):
-        show(f"window peak memory (VmHWM), {what}", b[counter], "MB", target, b[counter] <= limit)
-    print(f"       (bare SDL window on the same renderer: "
-          f"{bare['peak_MB']:.1f} MB; {b.get('label', '')})" if bare else "       (no bare-window baseline)")
-for b in rows("bench_idle_chat"):
-    if "error_occurred" in b:
-        print("  ERR  idle chat:", b.get("error_message", "")[:200])
-        continue
+    note(f"the renderer takes the decoder's 4:2:0 planes, so the same work is the decoding; ffmpeg "
+         f"scaling to 450x800 RGBA as well: {b['ffmpeg_rgba_ms']:.3f} ms, {b['ratio_rgba']:.2f} x; on one "
+         f"thread, no worker: decoding alone {b['direct_ms']:.3f} ms, {b['direct_ms'] / b['ffmpeg_ms']:.2f} x "
+         f"ffmpeg's; with a CPU conversion to RGBA {b['direct_convert_ms']:.3f} ms")
+
+for mode, what in ((0, "window"), (1, "headless")):
+    b = figure("bench_player_process", f"BM_StartToFirstFrame/{mode}/iterations:10/manual_time",
+               f"start to first frame ({what})")
+    if b:
+        show(f"start to first frame ({b.get('label', '')})", b["real_time"], "ms", "< 300 ms", b["real_time"] < 300)
+for mode, what in ((0, "5 s with video"), (1, "5 s of game time")):
+    b = figure("bench_player_process", f"BM_PeakMemory/{mode}/iterations:2", f"peak memory (VmHWM), {what}")
+    if b:
+        show(f"peak memory (VmHWM), {what} ({b.get('label', '')})", b["peak_MB"], "MB", "< 150 MB",
+             b["peak_MB"] < 150)
+
+stretches = (("start_MB", "start screens"), ("menu_MB", "menu with video"), ("chat_MB", "chat"),
+             ("audio_call_MB", "audio call"), ("video_call_MB", "video call"))
+bare = figure("bench_bare_window", "BM_BareSdlWindow/iterations:1", "bare SDL window, the memory baseline")
+b = figure("bench_window_memory", "BM_WindowMemory/iterations:1", "window peak memory")
+if not b:
+    tally["failed"] += len(stretches) - 1
+elif not bare:
+    # Without the baseline, half of the target cannot be judged.
+    for counter, what in stretches:
+        fail(f"window peak memory (VmHWM), {what}", f"{b[counter]:.1f} MB, but no bare-window baseline to judge it by")
+else:
+    limit = min(150.0, bare["peak_MB"] + 40)
+    for counter, what in stretches:
+        show(f"window peak memory (VmHWM), {what}", b[counter], "MB",
+             f"<= 150 MB and <= bare + 40 = {bare['peak_MB'] + 40:.0f} MB", b[counter] <= limit)
+    note(f"bare SDL window on the same renderer: {bare['peak_MB']:.1f} MB; {b.get('label', '')}")
+
+b = figure("bench_idle_chat", "BM_IdleChat/iterations:1", "idle CPU at the chat")
+if b:
     show(f"idle CPU at the chat, share of one core ({b.get('label', '')})", b["process_percent"], "%",
          "< 5 %", b["process_percent"] < 5)
-    print(f"       (main thread {b['main_percent']:.2f} %, {b['frames_per_second']:.1f} frames a second)")
-for b in rows("bench_download_faults"):
-    name = b["name"].split("/")[0].removeprefix("BM_")
-    if "error_occurred" in b:
-        print(f"  ERR  download, {name}:", b.get("error_message", "")[:200])
+    note(f"main thread {b['main_percent']:.2f} %, {b['frames_per_second']:.1f} frames a second")
+
+faults = ("Refused", "Unresolvable", "SlowLookup", "StopDuringSlowLookup", "SilentServer", "StalledMidBody",
+          "CutShort", "LargeText", "LargeTextWithoutLength", "LargeAudioClip", "GzipBomb")
+for name in faults:
+    b = figure("bench_download_faults", f"BM_{name}/iterations:2", f"download, {name}")
+    if not b:
         continue
     show(f"download, {name}: longest frame", b["longest_frame_ms"], "ms", "<= 16 ms", b["longest_frame_ms"] <= 16)
-    print(f"       (main thread CPU {b['longest_frame_cpu_ms']:.3f} ms at most; {b['frames']:.0f} frames, "
-          f"peak memory growth {b['peak_growth_MB']:.1f} MB)")
+    note(f"main thread CPU {b['longest_frame_cpu_ms']:.3f} ms at most; {b['frames']:.0f} frames, "
+         f"peak memory growth {b['peak_growth_MB']:.1f} MB")
+
+print(f"  figures: {tally['met']} met, {tally['not met']} not met, {tally['failed']} failed or missing")
+sys.exit(0 if tally["not met"] == 0 and tally["failed"] == 0 else 1)
 EOF
 echo "  time per benchmark: ${timings[*]/%/,}" | sed 's/,$//'
 echo "  benchmarks took $(($(date +%s) - run_started)) s in all"
 echo "  machine: $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')"
 echo "  load average at the end: $(cut -d" " -f1-3 /proc/loadavg)"
+exit "$summary_status"

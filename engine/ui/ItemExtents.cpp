@@ -18,6 +18,7 @@ double ItemExtents::Prefix(int count) const {
 }
 
 void ItemExtents::Resize(int count, float extent) {
+    ++version_;
     count = std::max(count, 0);
     if (count <= Count()) {
         sizes_.resize(static_cast<std::size_t>(count));
@@ -38,6 +39,7 @@ void ItemExtents::Resize(int count, float extent) {
 void ItemExtents::Set(int index, float extent) {
     if (index < 0 || index >= Count())
         return;
+    ++version_;
     const double change = extent - sizes_[static_cast<std::size_t>(index)];
     sizes_[static_cast<std::size_t>(index)] = extent;
     total_ += change;

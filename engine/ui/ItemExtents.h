@@ -3,6 +3,7 @@
 // item's offset, the item at an offset, a size change and an append all take O(log n): a list of 100,000
 // items costs about what a list of ten does. Sums are kept in double so that long lists do not drift.
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -20,6 +21,8 @@ class ItemExtents {
     float Total() const { return static_cast<float>(total_); }
     // The item whose span holds `offset`, clamped to the first and last items; -1 when there are none.
     int IndexAt(float offset) const;
+    // Changes with every Resize and Set, so a caller can keep answers derived from the extents until then.
+    std::uint64_t Version() const { return version_; }
 
   private:
     double Prefix(int count) const;
@@ -27,6 +30,7 @@ class ItemExtents {
     std::vector<double> sizes_;
     std::vector<double> tree_{0.0};  // 1-based
     double total_ = 0;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine

@@ -27,8 +27,9 @@ ListRange ListView::ComputeVisibleRange(const ItemExtents& extents, float scroll
 
 void ListView::InitListView(int count, RowProvider provider) {
     provider_ = std::move(provider);
-    extents_ = {};
     failed_.clear();
+    // Emptied in place rather than replaced, so that its version keeps counting up.
+    extents_.Resize(0, 0);
     extents_.Resize(std::max(count, 0), defaultItemHeight + spacing);
     for (const auto& [index, row] : std::map<int, Ref<ListItem>>(shown_))
         Recycle(row);
@@ -115,7 +116,28 @@ float ListView::ScrollPosition() const {
 }
 
 ListRange ListView::VisibleRange() const {
-    return ComputeVisibleRange(extents_, ScrollPosition(), GetViewRect().height, paddingTop);
+    const float scroll = ScrollPosition();
+    const float viewport = GetViewRect().height;
+    RangeMemo& m = rangeMemo_;
+    if (!m.valid || m.scroll != scroll || m.viewport != viewport || m.paddingTop != paddingTop ||
+        m.extentsVersion != extents_.Version()) {
+        const ListRange range = ComputeVisibleRange(extents_, scroll, viewport, paddingTop);
+        m = {.scroll = scroll,
+             .viewport = viewport,
+             .paddingTop = paddingTop,
+             .extentsVersion = extents_.Version(),
+             .range = range,
+             .firstOffset = range.Empty() ? 0.0 : extents_.OffsetOf(range.first),
+             .valid = true};
+    }
+    return m.range;
+}
+
+double ListView::OffsetOfFirstShown(int index) const {
+    const RangeMemo& m = rangeMemo_;
+    if (m.valid && m.extentsVersion == extents_.Version() && !m.range.Empty() && m.range.first == index)
+        return m.firstOffset;
+    return extents_.OffsetOf(index);
 }
 
 Ref<ListItem> ListView::GetShownItemByIndex(int index) const {
@@ -216,7 +238,7 @@ void ListView::Refresh() {
             continue;
         if (at < 0) {
             at = index;
-            offset = extents_.OffsetOf(index);
+            offset = OffsetOfFirstShown(index);
         }
         for (; at < index; ++at)
             offset += extents_.Get(at);

@@ -11,6 +11,7 @@
 //   ...; return row; }); list.SetListItemCount(count + 1);  list.MovePanelToItemIndex(count, 0);
 // Main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -82,6 +83,8 @@ class ListView : public ScrollView {
     void Recycle(const Ref<ListItem>& row);
     bool Measure(int index, ListItem& row);
     void Place(ListItem& row, float offset);
+    // The offset of item `index` from the content's top, remembered for the first item in sight.
+    double OffsetOfFirstShown(int index) const;
 
     RowProvider provider_;
     ItemExtents extents_;
@@ -91,6 +94,18 @@ class ListView : public ScrollView {
     std::set<int> failed_;
     std::unordered_map<std::string, std::vector<Ref<ListItem>>> pools_;
     bool refreshing_ = false;
+    // The last range in sight and what it was computed from. Each extent lookup walks the extent tree
+    // (O(log n)); a list at rest answers from here, so its frame costs the same whatever its item count.
+    struct RangeMemo {
+        float scroll = 0;
+        float viewport = 0;
+        float paddingTop = 0;
+        std::uint64_t extentsVersion = 0;
+        ListRange range;
+        double firstOffset = 0;
+        bool valid = false;
+    };
+    mutable RangeMemo rangeMemo_;
 };
 
 }  // namespace engine

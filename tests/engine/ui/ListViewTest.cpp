@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 
 #include "engine/assets/Template.h"
@@ -196,6 +197,57 @@ TEST(ListViewTest, CountChangesAndMovesFollowTheChat) {
     EXPECT_FLOAT_EQ(
         f.list->GetShownItemByIndex(1)->GetSceneObject().GetComponent<RectLayout>()->anchoredPosition.y,
         -400);
+}
+
+// A list at rest answers its range from memory; each thing the range depends on must show at the next frame.
+TEST(ListViewTest, EveryChangeToWhatIsInSightShowsAtTheNextFrame) {
+    ListFixture f;
+    f.list->InitListView(20, f.Provider());  // heights 100, 150, 100, 150, ...
+    auto& viewport = *f.list->GetSceneObject().GetComponent<RectLayout>();
+    struct {
+        const char* name;
+        std::function<void()> change;
+        ListRange expected;
+        float firstRowY;  // the first shown row's anchored position
+    } steps[] = {
+        {"at rest", [] {}, {0, 7}, 0},
+        {"viewport halved",
+         [&] {
+             viewport.anchorMin = {0, 0.5f};
+         },
+         {0, 3},
+         0},
+        {"padding above", [&] { f.list->paddingTop = 200; }, {0, 2}, -200},
+        {"first row grows",
+         [&] {
+             f.list->GetShownItemByIndex(0)
+                 ->GetSceneObject()
+                 .GetComponent<RectLayout>()
+                 ->SetSizeWithCurrentAnchors(Axis::Vertical, 400);
+             f.list->OnItemSizeChanged(0);
+         },
+         {0, 0},
+         -200},
+        {"scrolled",
+         [&] {
+             f.list->SetContentPosition({0, 400});
+         },
+         {0, 3},
+         -200},
+        {"list shortened, scroll pulled back", [&] { f.list->SetListItemCount(2); }, {0, 1}, -200},
+        {"list made anew", [&] { f.list->InitListView(20, f.Provider()); }, {0, 2}, -200},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        f.world.Frames(2);
+        EXPECT_EQ(f.list->VisibleRange(), step.expected) << step.name;
+        EXPECT_EQ(f.list->ShownItemCount(), step.expected.last - step.expected.first + 1) << step.name;
+        const auto first = f.list->GetShownItemByIndex(step.expected.first);
+        ASSERT_TRUE(first) << step.name;
+        EXPECT_FLOAT_EQ(first->GetSceneObject().GetComponent<RectLayout>()->anchoredPosition.y,
+                        step.firstRowY)
+            << step.name;
+    }
 }
 
 TEST(ListViewTest, MissingRowTemplateIsLoggedAndSkipped) {

@@ -5,6 +5,10 @@
 #include <cstdint>
 #include <ostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/runtime/PlatformWindow.h"
 #include "engine/runtime/Runtime.h"
 #include "sdk/AdNetwork.h"
@@ -18,6 +22,16 @@ constexpr double kLongestFrame = 0.1;
 // The smallest window the layout is made to stay usable in.
 constexpr int kMinWidth = 360;
 constexpr int kMinHeight = 480;
+
+// The window decodes sound and pictures in blocks of a megabyte and more, each on a thread of its own. glibc
+// serves blocks of a size it has seen freed from a thread's heap (its mapping threshold rises to them), and
+// a heap keeps its freed pages resident: a stopped video's pictures stayed in its thread's heap for good.
+// A fixed threshold gives every block of 256 KiB or more a mapping of its own, returned when it is freed.
+void MapLargeBlocksOnTheirOwn() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 // The window's pointer and keyboard go through the runtime's router, as the driver's does: to an
 // advertisement on screen, else to the event system.
@@ -63,6 +77,7 @@ std::string WindowLoop::NoDisplayMessage() {
 }
 
 bool WindowLoop::Open(std::ostream& err) {
+    MapLargeBlocksOnTheirOwn();
     State& s = *state_;
     s.window = engine::PlatformWindow::Make(runtime_);
     const engine::WindowSettings settings{.width = options_.width,

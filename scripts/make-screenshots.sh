@@ -30,7 +30,8 @@ if grep -E '^(> error|\[error\])' "$tmp/log.txt"; then
   exit 1
 fi
 
-# The same screens and the Gallery's picker wheel mid-spin at five window shapes, one contact sheet a shape
+# The same screens (the first intro page among them) and the Gallery's picker wheel mid-spin at five window
+# shapes, one contact sheet a shape
 # (docs/screenshots/shapes/), drawn with the driver's "screen" command as a resized window draws them.
 shapes="9x16:1080:1920 3x4:1080:1440 1x1:1080:1080 16x9:1920:1080 360x480:360:480"
 for shape in $shapes; do
@@ -42,35 +43,36 @@ ad fill off
 seconds 2.4
 shot 1-home
 tap startBtn
-frames 2
+seconds 1.5
+shot 2-intro
 tap nextBtn
 frames 2
 tap nextBtn
 seconds 1.5
-shot 2-menu
+shot 3-menu
 tap chatBtn
 frames 2
 tap Questions/0
 seconds 1.2
 tap Questions/1
 seconds 1.2
-shot 3-chat
+shot 4-chat
 tap TopBar/backBtn
 frames 2
 tap callAudioBtn
 seconds 0.5
-shot 4-call-audio-incoming
+shot 5-call-audio-incoming
 tap startCallBtn
 seconds 2
-shot 5-call-audio
+shot 6-call-audio
 tap stopCallBtn
 frames 2
 tap callVideoBtn
 seconds 0.5
-shot 6-call-video-incoming
+shot 7-call-video-incoming
 tap startCallBtn
 seconds 2
-shot 7-call-video
+shot 8-call-video
 WALK
   sed "s|^shot \(.*\)$|screenshot $tmp/$name/\1.png|" >"$tmp/$name/wheel.txt" <<WALK
 screen $width $height
@@ -81,7 +83,7 @@ tap DemoView1/Next
 frames 2
 tap buttonFreeSpin
 seconds 0.6
-shot 8-wheel-spinning
+shot 9-wheel-spinning
 WALK
   build/callsim --headless --seed 7 --clock 2026-01-01T09:30:00Z --data-dir "$tmp/$name/data" \
     --script "$tmp/$name/walk.txt" >"$tmp/$name/log.txt"
@@ -98,7 +100,7 @@ if [ -x /usr/bin/montage ]; then
   mkdir -p "$out/shapes"
   for shape in $shapes; do
     name=${shape%%:*}
-    /usr/bin/montage "$tmp/$name"/[1-8]-*.png -tile 4x2 -geometry 320x320+4+4 -background "#3a3a3a" -strip \
+    /usr/bin/montage "$tmp/$name"/[1-9]-*.png -tile 5x2 -geometry 320x320+4+4 -background "#3a3a3a" -strip \
       -define png:exclude-chunks=date,time "$out/shapes/$name.png"
   done
 else

@@ -20,6 +20,7 @@
 #include "engine/assets/TextAsset.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -31,6 +32,7 @@
 #include "framework/VyrView.h"
 #include "framework/VyrViewInfoSystem.h"
 #include "screens/JVONextView.h"
+#include "screens/JVOVideoPlayer.h"
 #include "sdk/AdNetwork.h"
 #include "sdk/AdPointerRouter.h"
 #include "support/TestWorld.h"
@@ -212,7 +214,9 @@ std::string WhyUnreachable(engine::Runtime& runtime, const SceneObject& button) 
 
 class Sweep {
   public:
-    Sweep(const std::string& scene, Shape shape, TSDK::BannerPosition edge, bool safeArea) {
+    // Walks `walk`, or the scene's own walk when it is empty.
+    Sweep(const std::string& scene, Shape shape, TSDK::BannerPosition edge, bool safeArea,
+          const std::string& walk = {}) {
         TSDK::Ads::AdsServices::Clear();
         // The intro pages count their showings in a static; each walk starts at the first page.
         JVONextView::nextView = 0;
@@ -234,9 +238,11 @@ class Sweep {
                 canvas->honourSafeArea = false;
         }
         callsim::UiCommands::Register(driver);
-        Walk(kWalks.at(scene));
+        Walk(walk.empty() ? kWalks.at(scene) : walk);
     }
     ~Sweep() { TSDK::Ads::AdsServices::Clear(); }
+
+    engine::Runtime& Runtime() { return world.rt; }
 
     // "at stop N: path: why", one a button that a tap would miss, and the driver's error lines.
     std::vector<std::string> problems;
@@ -352,6 +358,47 @@ TEST(ReachabilitySweepTest, EveryTextIsLegibleAndFitsAtEveryShape) {
             const Sweep sweep(scene, shape, TSDK::BannerPosition::Bottom, true);
             EXPECT_GE(sweep.smallestText, kLegiblePixels) << sweep.smallestWhere;
             EXPECT_THAT(sweep.overflowing, IsEmpty());
+        }
+    }
+}
+
+// How far down the backdrop clips her mouth reaches, as a share of the picture's height: the open mouth's
+// lower lip, with her head at its lowest nod and breath, is 707 px down the 1280-px picture
+// (scripts/make-portrait.py).
+constexpr float kMouthFromTop = 708.0f / 1280.0f;
+
+// The first intro page's card leaves her mouth clear: wherever the card lies over the video behind it, its
+// top edge is below the lowest her mouth reaches, the video covering its part of the screen as the renderer
+// draws it (its shape kept, centred, what sticks out cut off).
+TEST(ReachabilitySweepTest, TheIntroCardStartsBelowHerMouthAtEveryShape) {
+    for (const Shape& shape : kShapes) {
+        for (const auto edge : {TSDK::BannerPosition::Bottom, TSDK::BannerPosition::Top}) {
+            SCOPED_TRACE(std::string(shape.name) + ", banner at the " +
+                         (edge == TSDK::BannerPosition::Top ? "top" : "bottom"));
+            Sweep sweep("Main", shape, edge, true, "seconds 2.5\ntap startBtn\nframes 2\n");
+            ASSERT_THAT(sweep.problems, IsEmpty());
+            engine::Runtime& rt = sweep.Runtime();
+            const auto* intro = rt.FindFirst<JVONextView>();
+            ASSERT_NE(intro, nullptr);
+            const SceneObject* card = rt.FindByPath(intro->GetSceneObject().GetPath() + "/Card");
+            ASSERT_NE(card, nullptr);
+            ASSERT_TRUE(JVOVideoPlayer::Instance && JVOVideoPlayer::Instance->videoPlayer);
+            const engine::VideoPlayer& video = *JVOVideoPlayer::Instance->videoPlayer;
+            ASSERT_TRUE(video.IsActiveAndEnabled() && video.GetClip());
+
+            const engine::Rect area = UiGeometry::BackdropArea(rt);
+            const auto clipWidth = static_cast<float>(video.GetClip()->GetWidth());
+            const auto clipHeight = static_cast<float>(video.GetClip()->GetHeight());
+            const float pictureHeight =
+                clipHeight * std::max(area.width / clipWidth, area.height / clipHeight);
+            const float mouth = area.y + (area.height + pictureHeight) / 2 - kMouthFromTop * pictureHeight;
+
+            const engine::Rect bounds = UiGeometry::Place(*card).Bounds();
+            const Vec2 topLeft =
+                UiGeometry::OuterCanvas(*card)->CanvasToScreen({bounds.x, bounds.y + bounds.height});
+            if (topLeft.x >= area.x + area.width)
+                continue;  // beside the picture, not over it
+            EXPECT_LT(topLeft.y, mouth);
         }
     }
 }

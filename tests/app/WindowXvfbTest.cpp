@@ -329,7 +329,7 @@ TEST(WindowXvfbTest, RealPointerEventsTapFromTheHomeScreenToTheMenu) {
     ASSERT_TRUE(tapThrough(0, -560, "[info] _Next")) << "the start button led nowhere\n" << reader.All();
     for (int page = 0; page < 2; ++page) {
         const std::string until = page == 0 ? "[info] _Next" : "[info] _Audio Call";
-        ASSERT_TRUE(tapThrough(250, -640, until)) << "intro page " << page << "\n" << reader.All();
+        ASSERT_TRUE(tapThrough(250, -770, until)) << "intro page " << page << "\n" << reader.All();
     }
     w.Stop();
     fs::remove_all(dir);

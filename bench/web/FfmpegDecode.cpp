@@ -1,7 +1,9 @@
 // The app's clip decoded in the page by FFmpeg built for the browser, on one thread, as the app's video
-// decoder does it (libavcodec, then the app's own PictureConverter to RGBA): two passes over the whole clip,
-// one decoding only and one converting each picture too, each printed as a JSON line. bench/web/decode.mjs
-// builds it against the browser build's libraries and runs it beside the browser's own decoder.
+// decoder does it (libavcodec; the renderer takes the 4:2:0 planes as they are): two passes over the whole
+// clip, one decoding only and one also converting each picture to RGBA with the app's PictureConverter (what
+// the decoder does for pictures a renderer cannot take as planes), each printed as a JSON line.
+// bench/web/decode.mjs builds it against the browser build's libraries and runs it beside the browser's own
+// decoder.
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -2,7 +2,8 @@
 // a phone's 390 x 844 viewport with touch. It serves the build itself (scripts/web/serve.mjs) and checks:
 // the page loads without console errors; touch taps walk home, intro, menu and reach the chat; a question is
 // shown at once and its answer a second later (read through the page's test hook, the driver's "dump");
-// a call rings (sound reaches the page's audio output); a saved value survives a reload and a browser restart;
+// a call rings (sound reaches the page's audio output) and, answered, her voice is heard (a long sound,
+// streamed by a thread of its own); a saved value survives a reload and a browser restart;
 // the app starts from the service worker's copy with the server gone. Screenshots of every screen go to
 // OUT. It prints the start-up and frame figures that docs/web.md quotes.
 //   CALLSIM_WEB_NODE=<folder with node_modules> node scripts/web/test.mjs SITE OUT
@@ -416,7 +417,13 @@ async function main() {
       `audio call: the ring is heard (audio ${audio.running ? 'running' : 'not running'}, peak ${audio.peak.toFixed(3)})`);
     await shot(page, 'call-audio-incoming');
     await tap(page, 'startCallBtn');
-    await sleep(2500);
+    // Once the ring has stopped.
+    await sleep(400);
+    await page.evaluate(() => { window.callsimAudio.peak = 0; });
+    await sleep(2100);
+    // Her voice is a long sound, streamed to the mixer by the feeder's thread.
+    const voice = await page.evaluate(() => window.callsimAudio.peak);
+    check(voice > 0.05, `audio call: her voice is heard once answered (peak ${voice.toFixed(3)})`);
     await shot(page, 'call-audio');
     await go(page, 'stopCallBtn', 'JOVMenuView');
 
@@ -425,7 +432,12 @@ async function main() {
     await sleep(500);
     await shot(page, 'call-video-incoming');
     await tap(page, 'startCallBtn');
-    await sleep(2500);
+    // Once the ring has stopped.
+    await sleep(400);
+    await page.evaluate(() => { window.callsimAudio.peak = 0; });
+    await sleep(2100);
+    const track = await page.evaluate(() => window.callsimAudio.peak);
+    check(track > 0.05, `video call: her voice, the clip's sound track, is heard (peak ${track.toFixed(3)})`);
     await shot(page, 'call-video');
     await go(page, 'stopCallBtn', 'JOVMenuView');
 

@@ -5,10 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/Error.h"
 #include "engine/media/AudioClip.h"
 #include "engine/media/AudioDecoder.h"
 #include "engine/media/AudioStream.h"
@@ -87,6 +90,55 @@ TEST(StreamedSoundTest, BlocksAndSeeksGiveTheSamplesOfTheWholeDecode) {
         // A second pass from the start is the first one again.
         stream->Seek(0);
         EXPECT_EQ(ReadFrames(*stream, frames), whole);
+    }
+}
+
+// The file changed under a clip that loaded from its headers: reading stops (short, or with FormatError or
+// IoError), never hangs or crashes.
+TEST(StreamedSoundTest, AFileDamagedAfterLoadingEndsTheSoundOrIsAnError) {
+    const fs::path source = TestWorld::SourceDir() / "Resources" / "Sounds" / "call_script.ogg";
+    const fs::path take = TestWorld::SourceDir() / "Resources" / "Videos" / "quirra_take2.mp4";
+    struct Damage {
+        const char* what;
+        fs::path original;
+        std::function<void(const fs::path&)> apply;
+    };
+    const auto truncate = [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); };
+    const auto scramble = [](const fs::path& file) {
+        std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(fs::file_size(file) / 3));
+        for (int i = 0; i < 20000; ++i)
+            f.put(static_cast<char>(i * 131 % 251));
+    };
+    const Damage damages[] = {
+        {"Vorbis cut in half", source, truncate},
+        {"Vorbis scrambled in the middle", source, scramble},
+        {"Vorbis removed", source, [](const fs::path& file) { fs::remove(file); }},
+        {"MP4 cut in half", take, truncate},
+        {"MP4 scrambled in the middle", take, scramble},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        const fs::path dir = TestWorld::NewTempDir("damaged-sound");
+        const fs::path file = dir / d.original.filename();
+        fs::copy_file(d.original, file);
+        const std::unique_ptr<AudioClip> clip = AudioClip::FromFile(file);
+        ASSERT_TRUE(clip->IsStreamed());
+        d.apply(file);
+        std::int64_t frames = 0;
+        try {
+            const std::unique_ptr<AudioStream> stream = clip->StreamOpener()();
+            std::vector<float> block(4096);
+            for (int i = 0; i < 100000; ++i) {
+                const std::size_t got = stream->Read(block);
+                if (got == 0)
+                    break;
+                frames += static_cast<std::int64_t>(got);
+            }
+        } catch (const Error&) {
+        }
+        EXPECT_LE(frames, clip->GetSampleCount());
+        fs::remove_all(dir);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/backend/ffmpeg/AvMessage.h"
+#include "engine/backend/ffmpeg/OpenByName.h"
 #include "engine/core/Error.h"
 
 extern "C" {
@@ -165,7 +166,9 @@ void FfmpegAudioInput::Open(const char* url, AudioFormat format) {
         raw->pb = io_;
     }
     // On failure avformat_open_input frees the context itself.
-    if (const int rc = avformat_open_input(&raw, url, demuxer, nullptr); rc < 0)
+    if (const int rc =
+            url && !demuxer ? OpenByName(&raw, url) : avformat_open_input(&raw, url, demuxer, nullptr);
+        rc < 0)
         throw FormatError("not a readable audio stream: " + AvMessage(rc));
     input_ = raw;
     if (const int rc = avformat_find_stream_info(input_, nullptr); rc < 0)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/backend/ffmpeg/AvMessage.h"
+#include "engine/backend/ffmpeg/OpenByName.h"
 #include "engine/backend/ffmpeg/PictureConverter.h"
 #include "engine/core/Error.h"
 
@@ -101,7 +102,7 @@ std::unique_ptr<VideoDecoder> FfmpegVideoDecoder::Open(const std::filesystem::pa
 FfmpegVideoDecoder::FfmpegVideoDecoder(const std::filesystem::path& file, bool loop)
     : context_(std::make_unique<Context>()), loop_(loop), name_(file.filename().string()) {
     Context& c = *context_;
-    if (const int rc = avformat_open_input(&c.format, file.c_str(), nullptr, nullptr); rc < 0)
+    if (const int rc = OpenByName(&c.format, file); rc < 0)
         throw FormatError(name_ + ": not a readable video file: " + AvMessage(rc));
     if (const int rc = avformat_find_stream_info(c.format, nullptr); rc < 0)
         throw FormatError(name_ + ": not a readable video file: " + AvMessage(rc));

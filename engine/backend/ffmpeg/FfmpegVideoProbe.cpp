@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "engine/backend/ffmpeg/AvMessage.h"
+#include "engine/backend/ffmpeg/OpenByName.h"
 #include "engine/core/Error.h"
 
 extern "C" {
@@ -24,7 +25,7 @@ struct FormatDeleter {
 VideoInfo FfmpegVideoProbe::Probe(const std::filesystem::path& file) {
     const std::string name = file.filename().string();
     AVFormatContext* raw = nullptr;
-    if (const int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr); rc < 0) {
+    if (const int rc = OpenByName(&raw, file); rc < 0) {
         throw FormatError(name + ": not a readable video file: " + AvMessage(rc));
     }
     std::unique_ptr<AVFormatContext, FormatDeleter> input(raw);

@@ -1,6 +1,10 @@
 #include "engine/media/VideoClip.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 
 #include "MediaTestData.h"
 #include "engine/core/Error.h"
@@ -28,6 +32,19 @@ TEST(VideoClip, ReadsLengthRateFramesAndSize) {
         EXPECT_EQ(clip->GetHeight(), c.height);
         EXPECT_EQ(clip->GetFilePath(), MediaDir() / c.file);
     }
+}
+
+// The demuxer a file's name suggests is tried first; a file it refuses is probed as any other.
+TEST(VideoClip, AClipIsReadWhateverItsNameSays) {
+    const auto dir = std::filesystem::temp_directory_path() / ("videoclip-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(MediaDir() / "loop.webm", dir / "loop.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(MediaDir() / "clip.mp4", dir / "clip.MKV",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(VideoClip::FromFile(dir / "loop.mp4")->GetFrameCount(), 25);
+    EXPECT_EQ(VideoClip::FromFile(dir / "clip.MKV")->GetFrameCount(), 20);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(VideoClip, FrameAtStaysInsideTheClip) {

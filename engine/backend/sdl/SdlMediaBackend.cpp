@@ -177,9 +177,15 @@ int SdlMediaBackend::FreeChannel() {
     return owners_.size() > had ? static_cast<int>(had) : -1;
 }
 
-int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop) {
+int SdlMediaBackend::StartChannel(Mix_Chunk* chunk, bool loop, float volume, bool mute) {
     const int channel = FreeChannel();
-    if (channel < 0 || Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
+    if (channel < 0) {
+        log_.Warning(std::string("a sound could not be started: ") + Mix_GetError());
+        return -1;
+    }
+    // Set before it plays, so no sound comes out at the channel's old volume.
+    SetVolume(channel, volume, mute);
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) != channel) {
         log_.Warning(std::string("a sound could not be started: ") + Mix_GetError());
         return -1;
     }
@@ -231,10 +237,9 @@ void SdlMediaBackend::StartChunk(int sourceId, const AudioClip& clip, bool oneSh
     Mix_Chunk* chunk = ChunkFor(clip);
     if (!chunk)
         return;
-    const int channel = StartChannel(chunk, loop);
+    const int channel = StartChannel(chunk, loop, volume, mute);
     if (channel < 0)
         return;
-    SetVolume(channel, volume, mute);
     owners_[static_cast<std::size_t>(channel)] =
         Owner{sourceId, oneShot, volume, loop, clip.GetLength(), SDL_GetTicks64(), nullptr, nullptr};
 }

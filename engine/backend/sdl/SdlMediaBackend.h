@@ -109,7 +109,7 @@ class SdlMediaBackend final : public MediaBackend {
     // Starts a long sound, or holds it while muted.
     void StartLong(const Held& what, bool mute);
     int FreeChannel();
-    int StartChannel(Mix_Chunk* chunk, bool loop);
+    int StartChannel(Mix_Chunk* chunk, bool loop, float volume, bool mute);
     void SetVolume(int channel, float volume, bool mute);
     void HaltChannel(int channel);
     void Halt(int sourceId, bool oneShotsToo);

@@ -3,7 +3,7 @@
 // end as a new message does. The chat's cost must not grow with its history: run-all.sh divides the 100,000
 // figure by the 10 one (target within 10 %). Rows alive are reported beside: ten messages do not fill the
 // screen, so fewer rows are shown than with a long history. As for the bare list (bench_list_view), each size
-// is timed in many short repetitions shuffled together, and run-all.sh compares their medians.
+// is timed in many short repetitions shuffled together, and run-all.sh compares their tenth percentiles.
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +42,7 @@ void BM_ChatFrame(benchmark::State& state) {
         state.SkipWithError("the chat logged errors");
 }
 // Counts of messages besides the one the screen appends.
-BENCHMARK(BM_ChatFrame)
-    ->Arg(9)
-    ->Arg(99999)
-    ->Repetitions(bench::kShuffledRepetitions)
-    ->MinTime(bench::kSecondsPerRepetition)
-    ->DisplayAggregatesOnly()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChatFrame)->Arg(9)->Arg(99999)->Apply(bench::ShuffledRepetitions)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,8 +3,8 @@
 // the same number of rows and only the item count differs.
 // A frame is about half a microsecond, so one timing of each size is at the mercy of whatever else the
 // machine does in that half second. Each size is timed in many short repetitions, the two sizes' repetitions
-// shuffled together (a busy or slow stretch falls on both), after a warm-up; run-all.sh compares the
-// medians of the repetitions.
+// shuffled together (a busy or slow stretch falls on both), after a warm-up; run-all.sh compares their tenth
+// percentiles (bench/ShuffledRepetitions.h).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -72,12 +72,7 @@ void BM_ListViewFrame(benchmark::State& state) {
         b.rt.Frame();
     state.counters["rows"] = b.list->ShownItemCount();
 }
-BENCHMARK(BM_ListViewFrame)
-    ->Arg(10)
-    ->Arg(100000)
-    ->Repetitions(bench::kShuffledRepetitions)
-    ->MinTime(bench::kSecondsPerRepetition)
-    ->DisplayAggregatesOnly();
+BENCHMARK(BM_ListViewFrame)->Arg(10)->Arg(100000)->Apply(bench::ShuffledRepetitions);
 
 // One append scrolled into view, then the removal that brings the list back to its size, so that every
 // iteration starts from the same list.
@@ -92,12 +87,7 @@ void BM_ListViewAppend(benchmark::State& state) {
     }
     state.counters["rows"] = b.list->ShownItemCount();
 }
-BENCHMARK(BM_ListViewAppend)
-    ->Arg(10)
-    ->Arg(100000)
-    ->Repetitions(bench::kShuffledRepetitions)
-    ->MinTime(bench::kSecondsPerRepetition)
-    ->DisplayAggregatesOnly();
+BENCHMARK(BM_ListViewAppend)->Arg(10)->Arg(100000)->Apply(bench::ShuffledRepetitions);
 
 }  // namespace
 

@@ -151,9 +151,9 @@ def figure(name, key, label):
         return None
     return run
 
-def median_cpu(name, prefix, label):
-    """Median CPU time over the repetitions of one size (the repetitions of the sizes ran shuffled together),
-    with their count; None after reporting why there is none."""
+def spread_cpu(name, prefix, label):
+    """The tenth percentile and the median of the CPU times of one size's repetitions (the repetitions of
+    the sizes ran shuffled together), their count and the last; None after reporting why there are none."""
     all_rows = rows(name)
     if all_rows is None:
         fail(label, f"{name} wrote no results (see above)")
@@ -167,7 +167,8 @@ def median_cpu(name, prefix, label):
     if not mine:
         fail(label, f"{name} has no run {prefix} (see above)")
         return None
-    return statistics.median(b["cpu_time"] for b in mine), len(mine), mine[-1]
+    times = sorted(b["cpu_time"] for b in mine)
+    return times[(len(times) - 1) // 10], statistics.median(times), len(mine), mine[-1]
 
 status = results / "exit-status"
 for line in (status.read_text().splitlines() if status.exists() else []):
@@ -209,15 +210,18 @@ for screen, what in screens.items():
         note(f"the pooled change instantiated {pooled['instantiations']:.0f} objects")
 
 def size_ratio(name, small_key, large_key, label, unit_scale, unit):
-    small = median_cpu(name, small_key, label)
-    large = small and median_cpu(name, large_key, label)
+    # Tenth percentiles: a process here runs in a fast and a slow state (a core shared with a busy
+    # neighbour) and moves between them; a median falls on either state once they are near half and half.
+    small = spread_cpu(name, small_key, label)
+    large = small and spread_cpu(name, large_key, label)
     if not (small and large):
         return None
     ratio = large[0] / small[0]
     show(f"{label} ({large[0] * unit_scale:.3f} / {small[0] * unit_scale:.3f} {unit})", ratio, "x", "<= 1.1 x",
          ratio <= 1.1)
-    note(f"medians of {large[1]} and {small[1]} repetitions, shuffled together")
-    return small[2], large[2]
+    note(f"tenth percentiles of {large[2]} and {small[2]} repetitions, shuffled together; "
+         f"medians {large[1] * unit_scale:.3f} / {small[1] * unit_scale:.3f} {unit}, {large[1] / small[1]:.3f} x")
+    return small[3], large[3]
 
 chat = size_ratio("bench_chat_list", "BM_ChatFrame/9", "BM_ChatFrame/99999",
                   "chat screen frame: 100,000 / 10 messages", 1, "us")

@@ -171,8 +171,12 @@ void FfmpegAudioInput::Open(const char* url, AudioFormat format) {
         rc < 0)
         throw FormatError("not a readable audio stream: " + AvMessage(rc));
     input_ = raw;
-    if (const int rc = avformat_find_stream_info(input_, nullptr); rc < 0)
-        throw FormatError("not a readable audio stream: " + AvMessage(rc));
+    // A video file's headers describe its sound track already; reading the streams' info would decode
+    // pictures first (7 - 10 ms for a take, on the frame that first plays it).
+    if (!SoundTrackDescribed()) {
+        if (const int rc = avformat_find_stream_info(input_, nullptr); rc < 0)
+            throw FormatError("not a readable audio stream: " + AvMessage(rc));
+    }
     const AVCodec* decoder = nullptr;
     stream_ = av_find_best_stream(input_, AVMEDIA_TYPE_AUDIO, -1, -1, &decoder, 0);
     if (stream_ < 0 || !decoder)
@@ -190,6 +194,19 @@ void FfmpegAudioInput::Open(const char* url, AudioFormat format) {
     frequency_ = codec_->sample_rate;
     if (channels_ <= 0 || frequency_ <= 0)
         throw FormatError("the audio stream has no channels or rate");
+}
+
+bool FfmpegAudioInput::SoundTrackDescribed() const {
+    bool video = false;
+    for (unsigned i = 0; i < input_->nb_streams; ++i)
+        video = video || input_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
+    const int audio = av_find_best_stream(input_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (!video || audio < 0)
+        return false;
+    const AVCodecParameters& sound = *input_->streams[audio]->codecpar;
+    const AVStream& st = *input_->streams[audio];
+    return sound.sample_rate > 0 && sound.ch_layout.nb_channels > 0 && st.duration != AV_NOPTS_VALUE &&
+           st.duration > 0;
 }
 
 std::int64_t FfmpegAudioInput::StatedFrames(bool estimates) const {

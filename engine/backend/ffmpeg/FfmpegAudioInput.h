@@ -51,6 +51,7 @@ class FfmpegAudioInput {
     void OpenOrClose(const char* url, AudioFormat format);
     void Open(const char* url, AudioFormat format);
     void Close();
+    bool SoundTrackDescribed() const;
     void Append(std::vector<float>& out) const;
 
     MemoryStream memory_;

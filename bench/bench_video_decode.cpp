@@ -12,12 +12,15 @@
 //   the planes: for the record.
 // The player's side is getrusage of this process around the decoding loop; ffmpeg's is wait4 on the child,
 // its start-up taken out by subtracting a run that stops after one picture. Each figure is the best of the
-// iterations. To show where the player's time goes, the clip is also decoded on this thread alone, with no
-// worker and no queue: once taking the pictures only, once converting each to RGBA at its own size with the
-// player's PictureConverter (what a renderer with no YUV support would need). One pass of a clip is about
-// 700 pictures; the whole benchmark takes about a minute.
+// iterations; every side runs on one CPU (OneCpu, below). To show where the player's time goes, the clip is
+// also decoded on this thread alone, with no worker and no queue: once taking the pictures only, once
+// converting each to RGBA at its own size with the player's PictureConverter (what a renderer with no YUV
+// support would need). One pass of a clip is about 700 pictures; five iterations, each running every side in
+// turn, so a neighbour's burst on the shared machine costs one side one iteration, not its figure; the whole
+// benchmark takes about a minute and a half.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -104,7 +107,33 @@ double FfmpegDecode(const fs::path& file, int passes, Output output, int picture
     return run.ok && run.exitStatus == 0 ? run.cpuSeconds : -1;
 }
 
+// Keeps this thread, the decoder's worker it starts and the ffmpeg children it spawns on the CPU it runs on
+// now. On this shared machine a CPU is fast or slow for seconds at a time (a neighbour on its core), and
+// a process tends to stay where it started: unpinned, the player's side and each ffmpeg run fell into
+// different states and a ratio swung 0.6 - 1.6 at rest. Pinned, both sides meet the same CPU.
+class OneCpu {
+  public:
+    OneCpu() {
+        pinned_ = ::sched_getaffinity(0, sizeof before_, &before_) == 0;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(::sched_getcpu(), &one);
+        pinned_ = pinned_ && ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCpu() {
+        if (pinned_)
+            ::sched_setaffinity(0, sizeof before_, &before_);
+    }
+    OneCpu(const OneCpu&) = delete;
+    OneCpu& operator=(const OneCpu&) = delete;
+
+  private:
+    cpu_set_t before_{};
+    bool pinned_ = false;
+};
+
 void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
+    const OneCpu pin;
     const std::string& name = kClips[static_cast<std::size_t>(state.range(0))];
     const fs::path file = bench::ResourcesDir() / "Videos" / (name + ".mp4");
     const ClipInfo info = bench::FfmpegBaseline::Probe(file);
@@ -162,7 +191,7 @@ void BM_DecodeAgainstFfmpeg(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAgainstFfmpeg)
     ->DenseRange(0, static_cast<int>(kClips.size()) - 1)
-    ->Iterations(2)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "TestWorld.h"
 
 #include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "FixedWorld.h"
 
@@ -17,11 +21,20 @@ std::filesystem::path TestWorld::SourceDir() {
 }
 
 std::filesystem::path TestWorld::NewTempDir(const std::string& tag) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("callsim-" + tag + "-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
+    // mkdtemp makes a folder no one else has: a name built from the pid alone was taken again once pids
+    // wrapped, and a folder left there by another user (a test run unprivileged) could not be cleared.
+    std::string name = (std::filesystem::temp_directory_path() /
+                        ("callsim-" + tag + "-" + std::to_string(counter++) + "-XXXXXX"))
+                           .string();
+    if (::mkdtemp(name.data()) == nullptr) {
+        throw std::filesystem::filesystem_error("cannot make a temporary folder", name,
+                                                std::error_code(errno, std::generic_category()));
+    }
+    // Readable by all, as before: some tests hand parts of it to an unprivileged child.
+    namespace fs = std::filesystem;
+    fs::permissions(name, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+    return name;
 }
 
 engine::RuntimeOptions TestWorld::MakeOptions(TestWorldOptions& options, std::filesystem::path& dataDir) {

@@ -1,7 +1,9 @@
 #include "engine/backend/ffmpeg/FfmpegAudioInput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "engine/backend/ffmpeg/AvMessage.h"
@@ -172,8 +174,8 @@ void FfmpegAudioInput::Open(const char* url, AudioFormat format) {
         throw FormatError("not a readable audio stream: " + AvMessage(rc));
     input_ = raw;
     // A video file's headers describe its sound track already; reading the streams' info would decode
-    // pictures first (7 - 10 ms for a take, on the frame that first plays it).
-    if (!SoundTrackDescribed()) {
+    // pictures first (7 - 10 ms for a take, on the frame that first plays it). So do a PCM WAV's.
+    if (!FindPcmData() && !SoundTrackDescribed()) {
         if (const int rc = avformat_find_stream_info(input_, nullptr); rc < 0)
             throw FormatError("not a readable audio stream: " + AvMessage(rc));
     }
@@ -194,6 +196,55 @@ void FfmpegAudioInput::Open(const char* url, AudioFormat format) {
     frequency_ = codec_->sample_rate;
     if (channels_ <= 0 || frequency_ <= 0)
         throw FormatError("the audio stream has no channels or rate");
+}
+
+bool FfmpegAudioInput::FindPcmData() {
+    pcmStart_ = -1;
+    if (std::strcmp(input_->iformat->name, "wav") != 0 || input_->nb_streams != 1 || !input_->pb)
+        return false;
+    const AVStream& st = *input_->streams[0];
+    const AVCodecParameters& sound = *st.codecpar;
+    const bool pcm = sound.codec_id >= AV_CODEC_ID_FIRST_AUDIO && sound.codec_id < AV_CODEC_ID_ADPCM_IMA_QT;
+    if (!pcm || sound.block_align <= 0 || sound.sample_rate <= 0 || sound.ch_layout.nb_channels <= 0 ||
+        st.duration == AV_NOPTS_VALUE || st.duration <= 0 || st.time_base.num != 1 ||
+        st.time_base.den != sound.sample_rate)
+        return false;
+    // The demuxer leaves its reader at the data chunk's start, and the chunk is the stated frames long
+    // (cut to what the file holds).
+    const std::int64_t start = avio_tell(input_->pb);
+    const std::int64_t size = avio_size(input_->pb);
+    if (start < 0 || st.duration > (std::numeric_limits<std::int64_t>::max() - start) / sound.block_align)
+        return false;
+    pcmStart_ = start;
+    pcmEnd_ = start + st.duration * sound.block_align;
+    if (size > 0)
+        pcmEnd_ = std::min(pcmEnd_, size);
+    pcmAlign_ = sound.block_align;
+    return true;
+}
+
+int FfmpegAudioInput::ReadPcm() {
+    // About 4096 frames a packet, as the demuxer reads them.
+    constexpr std::int64_t kFrames = 4096;
+    const std::int64_t at = avio_tell(input_->pb);
+    if (at < 0)
+        return static_cast<int>(at);
+    const std::int64_t frames = std::min<std::int64_t>((pcmEnd_ - at) / pcmAlign_, kFrames);
+    if (frames <= 0)
+        return AVERROR_EOF;
+    if (const int rc = av_new_packet(packet_, static_cast<int>(frames * pcmAlign_)); rc < 0)
+        return rc;
+    const int got = avio_read(input_->pb, packet_->data, packet_->size);
+    // An empty packet would tell the decoder the stream has ended, so a short read of less than a frame is
+    // the end.
+    if (got < pcmAlign_) {
+        av_packet_unref(packet_);
+        return got < 0 && got != AVERROR_EOF ? got : AVERROR_EOF;
+    }
+    av_shrink_packet(packet_, got - got % pcmAlign_);
+    packet_->stream_index = stream_;
+    packet_->pts = (at - pcmStart_) / pcmAlign_;
+    return 0;
 }
 
 bool FfmpegAudioInput::SoundTrackDescribed() const {
@@ -252,7 +303,9 @@ bool FfmpegAudioInput::NextFrame(std::vector<float>& out, std::int64_t& start) {
             throw FormatError("audio decoding failed: " + AvMessage(rc));
         if (flushed_)
             return false;
-        rc = av_read_frame(input_, packet_);
+        // A PCM WAV's data is read past the demuxer, which would have every demuxer FFmpeg has probe its
+        // first packet for compressed sound (2 MB of their code made resident).
+        rc = pcmStart_ >= 0 ? ReadPcm() : av_read_frame(input_, packet_);
         if (rc == AVERROR_EOF) {
             flushed_ = true;
             avcodec_send_packet(codec_, nullptr);
@@ -271,6 +324,15 @@ bool FfmpegAudioInput::NextFrame(std::vector<float>& out, std::int64_t& start) {
 
 void FfmpegAudioInput::SeekBefore(std::int64_t frame) {
     const AVStream& st = *input_->streams[stream_];
+    if (pcmStart_ >= 0) {
+        const std::int64_t at =
+            std::clamp(pcmStart_ + std::max<std::int64_t>(frame, 0) * pcmAlign_, pcmStart_, pcmEnd_);
+        if (const std::int64_t rc = avio_seek(input_->pb, at, SEEK_SET); rc < 0)
+            throw FormatError("audio seeking failed: " + AvMessage(static_cast<int>(rc)));
+        avcodec_flush_buffers(codec_);
+        flushed_ = false;
+        return;
+    }
     std::int64_t ts = av_rescale_q(frame, AVRational{1, frequency_}, st.time_base);
     if (st.start_time != AV_NOPTS_VALUE)
         ts += st.start_time;

@@ -52,6 +52,10 @@ class FfmpegAudioInput {
     void Open(const char* url, AudioFormat format);
     void Close();
     bool SoundTrackDescribed() const;
+    // For a WAV of PCM samples with a stated length: notes where its data is and returns true.
+    bool FindPcmData();
+    // The next packet of a PCM WAV's data, as av_read_frame gives it.
+    int ReadPcm();
     void Append(std::vector<float>& out) const;
 
     MemoryStream memory_;
@@ -64,6 +68,11 @@ class FfmpegAudioInput {
     int channels_ = 0;
     int frequency_ = 0;
     bool flushed_ = false;
+    // A PCM WAV's data chunk, read without the demuxer (pcmStart_ -1 otherwise): its first and end byte,
+    // and the bytes of one sample frame.
+    std::int64_t pcmStart_ = -1;
+    std::int64_t pcmEnd_ = 0;
+    int pcmAlign_ = 0;
 };
 
 }  // namespace engine

@@ -18,9 +18,10 @@ namespace engine {
 
 namespace {
 
-// Pictures decoded ahead of time: enough to ride out a slow frame (two pictures are 130 ms of a 15 frames a
-// second clip), few enough to keep little memory and to switch clips at once.
-constexpr std::size_t kQueueLength = 2;
+// Pictures queued ahead of time. The worker holds the next one decoded while it waits for room, so two
+// pictures are ready beyond the one shown: enough to ride out a slow frame (130 ms of a 15 frames a second
+// clip). Each further one costs a whole picture in the decoder's pool (1.4 MB at 720 x 1280).
+constexpr std::size_t kQueueLength = 1;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
 

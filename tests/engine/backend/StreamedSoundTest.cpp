@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -91,6 +92,80 @@ TEST(StreamedSoundTest, BlocksAndSeeksGiveTheSamplesOfTheWholeDecode) {
         stream->Seek(0);
         EXPECT_EQ(ReadFrames(*stream, frames), whole);
     }
+}
+
+namespace {
+
+// Sample frame `i` of the generated WAV below: left and right differ, and no two neighbours are equal.
+std::int16_t WavSample(std::size_t i, int channel) {
+    const auto v = static_cast<std::int16_t>(static_cast<int>(i * 37 % 2001) - 1000);
+    return channel == 0 ? v : static_cast<std::int16_t>(-v);
+}
+
+// A 16-bit stereo PCM WAV of `frames` sample frames at 8000 Hz, with another chunk after its data (as tools
+// append tags), whose bytes are not sound.
+void WriteWav(const fs::path& file, std::size_t frames) {
+    std::vector<char> bytes;
+    auto put = [&](std::uint32_t v, int count) {
+        for (int i = 0; i < count; ++i)
+            bytes.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    auto text = [&](const char* four) { bytes.insert(bytes.end(), four, four + 4); };
+    const auto dataSize = static_cast<std::uint32_t>(frames * 4);
+    constexpr std::uint32_t kTagSize = 64;
+    text("RIFF");
+    put(4 + 24 + 8 + dataSize + 8 + kTagSize, 4);
+    text("WAVE");
+    text("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(2, 2);
+    put(8000, 4);
+    put(8000 * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    text("data");
+    put(dataSize, 4);
+    for (std::size_t i = 0; i < frames; ++i) {
+        put(static_cast<std::uint16_t>(WavSample(i, 0)), 2);
+        put(static_cast<std::uint16_t>(WavSample(i, 1)), 2);
+    }
+    text("LIST");
+    put(kTagSize, 4);
+    bytes.insert(bytes.end(), kTagSize, '\x7f');
+    std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+TEST(StreamedSoundTest, APcmWavIsItsSamplesWhereverItIsSoughtAndNothingAfterItsData) {
+    constexpr std::size_t kFrames = 32000;  // 4 s: long enough to be streamed
+    const fs::path file = TestWorld::NewTempDir("pcm-wav") / "long.wav";
+    WriteWav(file, kFrames);
+    std::vector<float> expected;
+    for (std::size_t i = 0; i < kFrames; ++i) {
+        for (int c = 0; c < 2; ++c)
+            expected.push_back(static_cast<float>(WavSample(i, c)) / 32768.0f);
+    }
+    EXPECT_EQ(AudioDecoder::DecodeFile(file, AudioFormat::Wav).samples, expected);
+
+    const std::unique_ptr<AudioClip> clip = AudioClip::FromEncoded("long", EncodedAudio{file, nullptr, {}});
+    ASSERT_TRUE(clip->IsStreamed());
+    EXPECT_EQ(clip->GetSampleCount(), static_cast<std::int64_t>(kFrames));
+    const std::unique_ptr<AudioStream> stream = clip->StreamOpener()();
+    EXPECT_EQ(ReadFrames(*stream, kFrames + 10, 777), expected);
+    for (const std::size_t at :
+         {std::size_t{1}, std::size_t{4095}, std::size_t{4096}, std::size_t{20001}, kFrames - 10}) {
+        SCOPED_TRACE("from " + std::to_string(at));
+        stream->Seek(static_cast<std::int64_t>(at));
+        const std::vector<float> part = ReadFrames(*stream, 5000);
+        const std::vector<float> want(
+            expected.begin() + static_cast<std::ptrdiff_t>(at * 2),
+            expected.begin() + static_cast<std::ptrdiff_t>(std::min(kFrames, at + 5000) * 2));
+        EXPECT_EQ(part, want);
+    }
+    stream->Seek(static_cast<std::int64_t>(kFrames) + 100);
+    EXPECT_TRUE(ReadFrames(*stream, 10).empty());
 }
 
 // The file changed under a clip that loaded from its headers: reading stops (short, or with FormatError or

@@ -247,7 +247,7 @@ if b:
 # The app's three clips (bench_video_decode's list), each against both of ffmpeg's figures.
 for index in range(3):
     label = f"decode clip {index}"
-    b = figure("bench_video_decode", f"BM_DecodeAgainstFfmpeg/{index}/iterations:2", label)
+    b = figure("bench_video_decode", f"BM_DecodeAgainstFfmpeg/{index}/iterations:5", label)
     if not b:
         tally["failed"] += 1  # both ratios
         continue

@@ -6,10 +6,11 @@
 //   node bench/web/decode.mjs LIBS NODE_MODULES_DIR CLIP      (scripts/web.sh --decode-bench runs it)
 import { createRequire } from 'node:module';
 import { spawn, execFileSync } from 'node:child_process';
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, rmSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromiumCpu } from '../../scripts/web/chromium-cpu.mjs';
 
 const [libs, nodeDir, clip] = process.argv.slice(2);
 if (!libs || !nodeDir || !clip) {
@@ -45,29 +46,6 @@ function serve(site) {
     });
     child.on('exit', (code) => reject(new Error('the server ended: ' + code)));
   });
-}
-
-// User and system seconds of the browser and every process under it.
-function chromiumCpu(browser) {
-  const root = browser.process()?.pid;
-  const parents = new Map();
-  const ticks = new Map();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(pid), Number(fields[1]));
-      ticks.set(Number(pid), Number(fields[11]) + Number(fields[12]));
-    } catch {}
-  }
-  let total = 0;
-  for (const [pid, t] of ticks)
-    for (let p = pid; p > 1; p = parents.get(p) ?? 0)
-      if (p === root) {
-        total += t;
-        break;
-      }
-  return total / 100;
 }
 
 async function measure(browser, url, decoder) {

@@ -10,11 +10,12 @@
 import { createRequire } from 'node:module';
 import { spawn, execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
-import { mkdtempSync, mkdirSync, rmSync, readFileSync, readdirSync } from 'node:fs';
+import { mkdtempSync, mkdirSync, rmSync, readFileSync } from 'node:fs';
 import os from 'node:os';
 import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { chromiumCpu } from './chromium-cpu.mjs';
 
 const require = createRequire(path.join(process.env.CALLSIM_WEB_NODE || '.', 'package.json'));
 const puppeteer = require('puppeteer-core');
@@ -269,33 +270,6 @@ async function frameCost(page, browser, seconds) {
     drawnFps: (f1.drawn - f0.drawn) / seconds,
     cpuShare: (cpu1 - cpu0) / seconds,
   };
-}
-
-// User and system seconds of the browser and every process under it.
-function chromiumCpu(browser) {
-  const root = browser.process()?.pid;
-  if (!root)
-    return 0;
-  const parents = new Map();
-  const ticks = new Map();
-  for (const pid of readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
-    try {
-      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      parents.set(Number(pid), Number(fields[1]));
-      ticks.set(Number(pid), Number(fields[11]) + Number(fields[12]));
-    } catch {}
-  }
-  let total = 0;
-  for (const [pid, t] of ticks) {
-    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
-      if (p === root) {
-        total += t;
-        break;
-      }
-    }
-  }
-  return total / 100;  // clock ticks of 1/100 s on Linux
 }
 
 // The desktop benchmarks' figures that web.sh ran on the same machine (none when they are not built).

@@ -188,6 +188,15 @@ TEST(VyrLocalizationSystemTest, ADuplicateKeyFailsTheLoadingLabelAndKeepsThePair
     EXPECT_EQ(world.Errors().size(), 1u) << "the file is not read again";
 }
 
+// A new label reading "Start", localized as a screen's label is when it is created; its text after that.
+std::string LocalizedStart(TestWorld& world) {
+    auto& object = world.rt.CreateSceneObject("Label");
+    auto& text = object.AddComponent<engine::TextLabel>();
+    text.text = "Start";
+    object.AddComponent<VyrTextLocalization>();
+    return text.text;
+}
+
 // A broken file costs one read for a whole screen of labels while it stays as it is: each read of it is one
 // error, so the error lines count the reads. Once the file changes in any way a save can change it, the
 // next label reads it again.
@@ -230,13 +239,7 @@ TEST(VyrLocalizationSystemTest, ABrokenFileIsReadOnceUntilItChanges) {
         TestWorld world(folder.Options());
         RegisterUtilTypes(world.rt.Types());
         world.rt.GetDevice().systemLanguage = "Spanish";
-        const auto label = [&world] {
-            auto& object = world.rt.CreateSceneObject("Label");
-            auto& text = object.AddComponent<engine::TextLabel>();
-            text.text = "Start";
-            object.AddComponent<VyrTextLocalization>();
-            return text.text;
-        };
+        const auto label = [&world] { return LocalizedStart(world); };
 
         for (int i = 0; i < 200; ++i)
             ASSERT_EQ(label(), "Start") << i;
@@ -274,13 +277,7 @@ TEST(VyrLocalizationSystemTest, AFilePastItsBoundIsRefusedWithOneLine) {
         TestWorld world(folder.Options());
         RegisterUtilTypes(world.rt.Types());
         world.rt.GetDevice().systemLanguage = "Spanish";
-        const auto label = [&world] {
-            auto& object = world.rt.CreateSceneObject("Label");
-            auto& text = object.AddComponent<engine::TextLabel>();
-            text.text = "Start";
-            object.AddComponent<VyrTextLocalization>();
-            return text.text;
-        };
+        const auto label = [&world] { return LocalizedStart(world); };
 
         for (int i = 0; i < 50; ++i)
             ASSERT_EQ(label(), c.start) << i;

@@ -224,10 +224,16 @@ void SdlMediaBackend::Tidy() {
         if (!owner.stream || !owner.stream->Finished())
             continue;
         // A source's clip that played out is kept as a note, so that a loop turned on while the source still
-        // counts it as playing starts it again where it would be.
-        if (!owner.oneShot && !owner.stream->Failed())
-            held_.push_back(Held{owner.source, owner.sound, false, owner.volume, false, owner.startedMs});
+        // counts it as playing starts it again where it would be. One whose loop was turned on just as its
+        // end was being queued starts again at once.
+        const bool keep = !owner.oneShot && !owner.stream->Failed();
+        const bool again = keep && owner.loop && owner.stream->Heard();
+        const Held held{owner.source, owner.sound, false, owner.volume, owner.loop, owner.startedMs};
         HaltChannel(static_cast<int>(i));
+        if (again)
+            StartLong(held, false);
+        else if (keep && !held.loop)
+            held_.push_back(held);
     }
     const std::uint64_t now = SDL_GetTicks64();
     std::erase_if(held_, [now](const Held& held) { return held.oneShot && Over(held, now); });

@@ -59,6 +59,8 @@ class SdlSoundStream {
     // not fail.
     bool AllQueued() const { return allQueued_ && !failed_; }
     bool Failed() const { return failed_; }
+    // Some of it has come out of the mixer.
+    bool Heard() const { return played_ > 0; }
     // Bytes the ring holds room for: 0 once let go. On the thread that fills it.
     std::size_t RingCapacity() const { return ring_.Capacity(); }
     const std::string& Name() const { return name_; }

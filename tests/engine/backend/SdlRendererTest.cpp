@@ -19,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/backend/headless/NullFontMetrics.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlFontMetrics.h"
@@ -436,6 +440,11 @@ class VirtualDisplay {
 // down first when the picture is drawn smaller: the mappings, the picture's rows top first and its cover of
 // the window to every edge must come out as from SDL's own conversion.
 TEST(SdlRendererTest, OnACpuRasterisedOpenGlAYuvPictureDrawsAsSdlConvertsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's display connection (D-Bus, X11) and Mesa keep blocks for the life of the process, some made as
+    // it first draws; the renderer's own memory is checked by the tests above.
+    __lsan::ScopedDisabler libraries;
+#endif
     VirtualDisplay display;
     if (!display.Up())
         GTEST_SKIP() << "no Xvfb to open a window on";

@@ -16,6 +16,10 @@
 #include <type_traits>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/backend/sdl/AdOverlayDrawer.h"
 #include "engine/backend/sdl/SdlFontFace.h"
 #include "engine/backend/sdl/SdlFontMetrics.h"
@@ -54,6 +58,15 @@ struct SdlRenderer::Frame {
 };
 
 namespace {
+
+// The pages of textures just let go go back to the system instead of waiting in the heap for sizes that
+// may never be asked for again (glibc keeps freed blocks below the top of its heap resident). Called
+// after a batch of textures is freed, not every frame: it walks the heap (a millisecond or less here).
+void GiveFreedPagesBack() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 template <class T>
 void Put(std::vector<std::uint8_t>& out, const T& value) {
@@ -215,6 +228,7 @@ bool SdlRenderer::DrawIfChanged() {
 }
 
 void SdlRenderer::Describe(std::vector<std::uint8_t>& out) {
+    ++describedFrames_;
     out.clear();
     Frame frame;
     frame.record = &out;
@@ -713,6 +727,7 @@ SdlFontFace* SdlRenderer::FileFace(const std::string& file) {
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int pixelSize) {
     TextEntry& entry = texts_[label.GetInstanceId()];
+    entry.seen = describedFrames_;
     const void* font = &label.ResolvedFont();
     const float wrapWidth = label.wrap ? width : 0;
     if (entry.label && entry.text == label.text && entry.size == label.size && entry.color == label.color &&
@@ -781,6 +796,8 @@ void SdlRenderer::DrawText(TextLabel& label, const UiPlacement& at, const Frame&
             // Drawing reports it.
         }
         Put(out, reinterpret_cast<std::uintptr_t>(font));
+        if (const auto it = texts_.find(label.GetInstanceId()); it != texts_.end())
+            it->second.seen = describedFrames_;
         return;
     }
     TextEntry* entry = nullptr;
@@ -823,10 +840,16 @@ void SdlRenderer::DrawText(TextLabel& label, const UiPlacement& at, const Frame&
     }
 }
 
-// Textures of labels and sprites that are gone are given back.
+// Textures of labels and sprites that are gone are given back, and those of labels long out of sight.
 void SdlRenderer::Prune() {
+    // Looked for once in a while: a label just out of sight costs nothing until then.
+    const bool sweep = describedFrames_ - textSweep_ >= kUnseenTextFrames / 2;
+    if (sweep)
+        textSweep_ = describedFrames_;
+    bool letGo = false;
     for (auto it = texts_.begin(); it != texts_.end();) {
-        if (!it->second.label) {
+        if (!it->second.label || (sweep && describedFrames_ - it->second.seen > kUnseenTextFrames)) {
+            letGo = letGo || !it->second.lines.empty();
             FreeLines(it->second);
             it = texts_.erase(it);
         } else {
@@ -849,6 +872,8 @@ void SdlRenderer::Prune() {
             ++it;
         }
     }
+    if (letGo)
+        GiveFreedPagesBack();
 }
 
 }  // namespace engine

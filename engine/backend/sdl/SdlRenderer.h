@@ -89,6 +89,11 @@ class SdlRenderer {
     bool ConvertsVideo() const { return convertVideo_; }
     // How many text textures were made so far (the cache's effect is visible through it).
     std::size_t TextBuilds() const { return textBuilds_; }
+    // How many labels have their lines kept in textures.
+    std::size_t TextsKept() const { return texts_.size(); }
+    // A label out of sight for this many frames (on a screen hidden in a pool, say) gives its textures
+    // back; they are made again when it shows.
+    static constexpr std::uint64_t kUnseenTextFrames = 120;
 
   private:
     struct TextLine {
@@ -105,6 +110,8 @@ class SdlRenderer {
         float width = 0;
         const void* font = nullptr;
         std::vector<TextLine> lines;
+        // The frame (Describe's count) that last had the label in sight.
+        std::uint64_t seen = 0;
     };
     struct SpriteEntry {
         Ref<Sprite> sprite;
@@ -195,6 +202,9 @@ class SdlRenderer {
     // By file; empty for a file that did not open, so that it is not tried again.
     std::map<std::string, std::unique_ptr<SdlFontFace>> fileFaces_;
     std::size_t textBuilds_ = 0;
+    // Frames described so far, and the one the unseen labels were last looked for at.
+    std::uint64_t describedFrames_ = 0;
+    std::uint64_t textSweep_ = 0;
     bool fontWarned_ = false;
     bool releaseSpritePixels_ = false;
     AdOverlaySource adOverlaySource_;

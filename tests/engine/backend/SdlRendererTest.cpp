@@ -186,6 +186,44 @@ TEST(SdlRendererTest, TextLabelDrawsInsideItsRectAndIsRebuiltOnlyOnChange) {
     EXPECT_TRUE(f.world.Errors().empty());
 }
 
+// A label out of sight (its screen hidden in a pool) gives its textures back after a while, and draws the
+// same when it shows again; one in sight keeps them however long nothing changes.
+TEST(SdlRendererTest, ALabelLongOutOfSightLetsItsTexturesGoAndDrawsTheSameWhenShown) {
+    DrawFixture f;
+    auto& shown = f.Box("Shown", f.canvas, {20, 40, 160, 60}).AddComponent<TextLabel>();
+    auto& hidden = f.Box("Hidden", f.canvas, {20, 300, 160, 60}).AddComponent<TextLabel>();
+    for (TextLabel* label : {&shown, &hidden}) {
+        label->text = "Hello";
+        label->size = 32;
+        label->color = {255, 255, 255};
+    }
+    f.Draw();
+    std::vector<Color32> before;
+    for (int x = 20; x < 180; ++x)
+        before.push_back(f.At(x, 330));
+    ASSERT_EQ(f.renderer.TextsKept(), 2u);
+    ASSERT_EQ(f.renderer.TextBuilds(), 2u);
+
+    hidden.GetSceneObject().SetActive(false);
+    for (std::uint64_t i = 0; i < SdlRenderer::kUnseenTextFrames / 2; ++i)
+        f.renderer.DrawIfChanged();
+    EXPECT_EQ(f.renderer.TextsKept(), 2u) << "a label just out of sight keeps its textures";
+    for (std::uint64_t i = 0; i < SdlRenderer::kUnseenTextFrames * 2; ++i)
+        f.renderer.DrawIfChanged();
+    EXPECT_EQ(f.renderer.TextsKept(), 1u);
+    EXPECT_EQ(f.renderer.TextBuilds(), 2u) << "the label in sight was not made again";
+
+    hidden.GetSceneObject().SetActive(true);
+    f.Draw();
+    EXPECT_EQ(f.renderer.TextBuilds(), 3u);
+    std::vector<Color32> after;
+    for (int x = 20; x < 180; ++x)
+        after.push_back(f.At(x, 330));
+    EXPECT_EQ(after, before);
+    EXPECT_GT(std::count_if(after.begin(), after.end(), [](Color32 c) { return c != kBlack; }), 5);
+    EXPECT_TRUE(f.world.Errors().empty());
+}
+
 TEST(SdlRendererTest, WrappedTextTakesTheLinesTheLabelGives) {
     DrawFixture f;
     auto& label = f.Box("Label", f.canvas, {0, 0, 120, 400}).AddComponent<TextLabel>();

@@ -269,6 +269,8 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
     s.UpdateScreen();
     MediaSystem::Of(runtime_).SetBackend(std::move(media));
     s.drawer = std::make_unique<SdlRenderer>(runtime_, s.renderer);
+    // The window's textures last as long as the sprites: their decoded pixels need not stay beside them.
+    s.drawer->ReleaseSpritePixels(true);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
     s.pointer = &pointer;
     // On a desktop the keyboard types into whichever field has the focus.

@@ -27,9 +27,14 @@ constexpr int kMinHeight = 480;
 // serves blocks of a size it has seen freed from a thread's heap (its mapping threshold rises to them), and
 // a heap keeps its freed pages resident: a stopped video's pictures stayed in its thread's heap for good.
 // A fixed threshold gives every block of 256 KiB or more a mapping of its own, returned when it is freed.
-void MapLargeBlocksOnTheirOwn() {
+// For the same reason all threads share the one heap: with a heap per thread each decoder's worker, and the
+// sound feeder, kept a few megabytes of freed pages of its own (3.3 MB at a video call). The threads
+// allocate little beside their large blocks, so sharing its lock costs no measurable time. Set before the
+// window starts any thread: a thread keeps the heap it was given.
+void TuneAllocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
@@ -77,7 +82,7 @@ std::string WindowLoop::NoDisplayMessage() {
 }
 
 bool WindowLoop::Open(std::ostream& err) {
-    MapLargeBlocksOnTheirOwn();
+    TuneAllocator();
     State& s = *state_;
     s.window = engine::PlatformWindow::Make(runtime_);
     const engine::WindowSettings settings{.width = options_.width,

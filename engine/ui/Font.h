@@ -29,6 +29,8 @@ class Font : public Asset {
     std::vector<std::string> Wrap(std::string_view text, int size, float width);
     // Whether the font draws this character itself (a missing one shows as a box).
     bool HasGlyph(char32_t character) { return metrics_->HasGlyph(character); }
+    // What the backend measures with (a drawing backend may draw with what it holds).
+    FontMetrics& Metrics() { return *metrics_; }
 
   private:
     std::vector<std::uint8_t> bytes_;

@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "engine/backend/sdl/SdlFontFace.h"
+#include "engine/core/Error.h"
 #include "engine/log/Log.h"
 
 namespace engine {
@@ -50,18 +53,12 @@ void Bar(SDL_Renderer* target, SDL_FPoint a, SDL_FPoint b, float thick, Color32 
 
 }  // namespace
 
-AdOverlayDrawer::AdOverlayDrawer(SDL_Renderer* target, std::filesystem::path fontFile, Log& log)
-    : target_(target), fontFile_(std::move(fontFile)), log_(log) {
-    // SDL2_ttf counts its initialisations; this one is given back in the destructor.
-    TTF_Init();
-}
+AdOverlayDrawer::AdOverlayDrawer(SDL_Renderer* target, FaceSource face, std::string fontName, Log& log)
+    : target_(target), face_(std::move(face)), fontName_(std::move(fontName)), log_(log) {}
 
 AdOverlayDrawer::~AdOverlayDrawer() {
     for (auto& [key, text] : texts_)
         SDL_DestroyTexture(text.texture);
-    for (auto& [size, font] : fonts_)
-        TTF_CloseFont(font);
-    TTF_Quit();
 }
 
 void AdOverlayDrawer::Draw(const AdOverlay& overlay) {
@@ -172,17 +169,16 @@ AdOverlayDrawer::Text* AdOverlayDrawer::TextFor(const std::string& text, int pix
 _TTF_Font* AdOverlayDrawer::FontAt(int pixelSize) {
     if (fontFailed_)
         return nullptr;
-    if (auto it = fonts_.find(pixelSize); it != fonts_.end())
-        return it->second;
-    TTF_Font* font = TTF_OpenFont(fontFile_.string().c_str(), pixelSize);
-    if (!font) {
-        fontFailed_ = true;
-        log_.Error("the advertisement overlay cannot open its font " + fontFile_.string() +
-                   "; its texts are not drawn");
-        return nullptr;
+    SdlFontFace* face = face_ ? face_() : nullptr;
+    try {
+        if (face)
+            return face->At(pixelSize);
+    } catch (const IoError&) {
+        // Reported as a font that does not open.
     }
-    fonts_[pixelSize] = font;
-    return font;
+    fontFailed_ = true;
+    log_.Error("the advertisement overlay cannot open its font " + fontName_ + "; its texts are not drawn");
+    return nullptr;
 }
 
 void AdOverlayDrawer::PruneTexts() {

@@ -3,14 +3,14 @@
 // banner as a strip at its edge, then a full-screen advertisement (an opaque backdrop, a card with its kind
 // and its countdown, and the close control when it has one) over everything, the banner included. The close
 // control and the strip are drawn exactly at the rects AdOverlay gives, so what shows is what takes taps.
-// Texts use the given TrueType file; without one that opens, only the shapes are drawn (one error line).
-// Usage:
-//   AdOverlayDrawer drawer(sdlRenderer, resourcesRoot / "Fonts/DejaVuSans.ttf", log);
+// Texts use the face `face` gives when a text is made (the renderer shares the default font's); without one,
+// only the shapes are drawn (one error line naming `fontName`). Usage:
+//   AdOverlayDrawer drawer(sdlRenderer, [&] { return &face; }, "Fonts/DejaVuSans.ttf", log);
 //   drawer.Draw(network.Overlay());
 // Main thread only; the SDL renderer and the log must outlive it.
 
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <tuple>
@@ -25,10 +25,13 @@ struct _TTF_Font;
 namespace engine {
 
 class Log;
+class SdlFontFace;
 
 class AdOverlayDrawer {
   public:
-    AdOverlayDrawer(SDL_Renderer* target, std::filesystem::path fontFile, Log& log);
+    using FaceSource = std::function<SdlFontFace*()>;
+
+    AdOverlayDrawer(SDL_Renderer* target, FaceSource face, std::string fontName, Log& log);
     ~AdOverlayDrawer();
     AdOverlayDrawer(const AdOverlayDrawer&) = delete;
     AdOverlayDrawer& operator=(const AdOverlayDrawer&) = delete;
@@ -57,9 +60,9 @@ class AdOverlayDrawer {
     void PruneTexts();
 
     SDL_Renderer* target_;
-    std::filesystem::path fontFile_;
+    FaceSource face_;
+    std::string fontName_;
     Log& log_;
-    std::map<int, _TTF_Font*> fonts_;
     std::map<TextKey, Text> texts_;
     bool fontFailed_ = false;
 };

@@ -21,6 +21,8 @@ class SampleRing {
     // Reader: bytes waiting; takes up to `count` of them, returns how many came out.
     std::size_t Available() const;
     std::size_t Read(std::uint8_t* out, std::size_t count);
+    // Writer, once the reader has said it reads no more: lets the bytes go (the capacity becomes 0).
+    void Release();
 
   private:
     std::vector<std::uint8_t> bytes_;

@@ -1,6 +1,7 @@
 #pragma once
-// Font metrics over SDL2_ttf: one SDL font is opened per point size on first use, read from the bytes the
-// Font asset keeps. Needs no display. Main thread only.
+// Font metrics over SDL2_ttf: one face over the bytes the Font asset keeps (SdlFontFace), set to each size
+// asked for. The renderer and the advertisement overlay draw with that same face (FaceOf). Needs no display.
+// Main thread only.
 
 #include <cstdint>
 #include <map>
@@ -8,31 +9,32 @@
 #include <span>
 #include <string_view>
 
+#include "engine/backend/sdl/SdlFontFace.h"
 #include "engine/ui/FontMetrics.h"
 
-struct _TTF_Font;
-
 namespace engine {
+
+class Font;
 
 class SdlFontMetrics final : public FontMetrics {
   public:
     // IoError when SDL2_ttf does not start or the bytes are not a font it can open.
     explicit SdlFontMetrics(std::span<const std::uint8_t> bytes);
-    ~SdlFontMetrics() override;
-    SdlFontMetrics(const SdlFontMetrics&) = delete;
-    SdlFontMetrics& operator=(const SdlFontMetrics&) = delete;
 
     static std::unique_ptr<FontMetrics> Open(std::span<const std::uint8_t> bytes);
+    // The face `font` is measured with, when SDL2_ttf measures it; none for another backend's metrics.
+    static SdlFontFace* FaceOf(Font& font);
+    SdlFontFace& Face() { return face_; }
 
     float MeasureWidth(std::string_view text, int size) override;
     float LineHeight(int size) override;
     bool HasGlyph(char32_t character) override;
 
   private:
-    _TTF_Font* At(int size);
-
-    std::span<const std::uint8_t> bytes_;
-    std::map<int, _TTF_Font*> bySize_;
+    SdlFontFace face_;
+    // Asked for by every label drawn; kept so that drawing does not switch the face's size (which empties
+    // its glyph cache).
+    std::map<int, float> lineHeights_;
 };
 
 }  // namespace engine

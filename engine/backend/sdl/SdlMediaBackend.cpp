@@ -218,15 +218,29 @@ void SdlMediaBackend::Halt(int sourceId, bool oneShotsToo) {
     }
 }
 
+bool SdlMediaBackend::Over(const Held& held, std::uint64_t now) {
+    return !held.loop && static_cast<double>(now - held.startedMs) >= held.sound->length * 1000;
+}
+
 void SdlMediaBackend::Tidy() {
     for (std::size_t i = 0; i < owners_.size(); ++i) {
-        if (owners_[i].stream && owners_[i].stream->Finished())
-            HaltChannel(static_cast<int>(i));
+        const Owner& owner = owners_[i];
+        if (!owner.stream || !owner.stream->Finished())
+            continue;
+        // A source's clip that played out is kept as a note, so that a loop turned on while the source still
+        // counts it as playing starts it again where it would be. One whose loop was turned on just as its
+        // end was being queued starts again at once.
+        const bool keep = !owner.oneShot && !owner.stream->Failed();
+        const bool again = keep && owner.loop && owner.stream->Heard();
+        const Held held{owner.source, owner.sound, false, owner.volume, owner.loop, owner.startedMs};
+        HaltChannel(static_cast<int>(i));
+        if (again)
+            StartLong(held, false);
+        else if (keep && !held.loop)
+            held_.push_back(held);
     }
     const std::uint64_t now = SDL_GetTicks64();
-    std::erase_if(held_, [now](const Held& held) {
-        return !held.loop && static_cast<double>(now - held.startedMs) >= held.sound->length * 1000;
-    });
+    std::erase_if(held_, [now](const Held& held) { return held.oneShot && Over(held, now); });
     std::vector<std::string> errors;
     {
         std::lock_guard lock(errorsMutex_);
@@ -326,7 +340,8 @@ void SdlMediaBackend::UpdateHeld(int sourceId, const AudioSettings& settings) {
             held.loop = settings.loop;
             held.volume = settings.volume;
         }
-        if (settings.mute) {
+        // One that is over waits for its loop to be turned on, or for its source to play or stop.
+        if (settings.mute || Over(held, now)) {
             ++it;
             continue;
         }
@@ -348,20 +363,28 @@ void SdlMediaBackend::UpdateAudio(int sourceId, const AudioSettings& settings) {
         if (owner.source != sourceId || !Mix_Playing(channel))
             continue;
         if (owner.stream) {
+            bool reopen = false;
             if (!owner.oneShot) {
                 if (owner.loop && !settings.loop)
                     owner.startedMs = PassStart(owner.startedMs, owner.length, SDL_GetTicks64());
                 if (owner.loop != settings.loop)
                     owner.stream->SetLoop(settings.loop);
+                // Turned on once its last block was queued: the stream has let its decoder go, so the loop
+                // opens it again where it would be by now.
+                reopen = settings.loop && !owner.loop && owner.stream->AllQueued();
                 owner.volume = settings.volume;
                 owner.loop = settings.loop;
             }
-            if (settings.mute) {
-                // A muted long sound lets its stream go and waits as a note of when it started.
+            if (settings.mute || reopen) {
+                // A muted long sound lets its stream go and waits as a note of when it started; a reopened
+                // one starts from that note at once.
                 const Held held{sourceId,     owner.sound, owner.oneShot,
                                 owner.volume, owner.loop,  owner.startedMs};
                 HaltChannel(channel);
-                held_.push_back(held);
+                if (settings.mute)
+                    held_.push_back(held);
+                else
+                    StartLong(held, false);
             } else {
                 SetVolume(channel, owner.volume, false);
             }
@@ -400,6 +423,10 @@ int SdlMediaBackend::StreamingSounds() const {
     for (std::size_t i = 0; i < owners_.size(); ++i)
         count += owners_[i].stream && Mix_Playing(static_cast<int>(i)) ? 1 : 0;
     return count;
+}
+
+int SdlMediaBackend::FedSounds() const {
+    return feeder_ ? static_cast<int>(feeder_->Count()) : 0;
 }
 
 void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {

@@ -7,7 +7,10 @@
 // channel plays silence and its effect callback fills it from an SdlSoundStream, which the feeder's thread
 // decodes and converts a block at a time, so a long sound costs a small buffer, not its whole length. A
 // long sound that is muted is not decoded at all: it waits as a note of when it started, and when unmuted
-// starts where it would be by then (and muting it again lets its stream go). A damaged long sound ends with
+// starts where it would be by then (and muting it again lets its stream go). A long sound that ends by itself
+// lets its decoder and buffers go on the feeder's thread as soon as the mixer has played it out; its channel
+// is given back at the next call, and a source's clip is kept as that note of when it started, so that a
+// loop turned on late starts it again where it would be. A damaged long sound ends with
 // one error line, posted to the main-thread queue when one is given, else logged on the next call.
 // Without an audio device audio is skipped (one warning line) and video still plays; a video that cannot be
 // opened is one error line and a black backdrop.
@@ -70,6 +73,8 @@ class SdlMediaBackend final : public MediaBackend {
     VideoDecoder* Decoder(int playerId) const;
     // Long sounds streaming now (muted ones wait unopened and are not counted), for tests.
     int StreamingSounds() const;
+    // Long sounds the feeder still decodes or holds buffers for, for tests.
+    int FedSounds() const;
 
   private:
     // The decoder whose picture CurrentVideoFrame gives.
@@ -123,10 +128,12 @@ class SdlMediaBackend final : public MediaBackend {
     void SetVolume(int channel, float volume, bool mute);
     void HaltChannel(int channel);
     void Halt(int sourceId, bool oneShotsToo);
-    // Main thread, at each call: channels whose streamed sound has ended are given back, and errors the
-    // feeder met are logged.
+    // Main thread, at each call: channels whose streamed sound has ended are given back (a source's clip is
+    // kept as a note), and errors the feeder met are logged.
     void Tidy();
     void UpdateHeld(int sourceId, const AudioSettings& settings);
+    // Not looping, and past its length.
+    static bool Over(const Held& held, std::uint64_t now);
 
     Log& log_;
     MainThreadQueue* queue_;

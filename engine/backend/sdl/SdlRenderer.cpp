@@ -14,9 +14,12 @@
 #include <vector>
 
 #include "engine/backend/sdl/AdOverlayDrawer.h"
+#include "engine/backend/sdl/SdlFontFace.h"
+#include "engine/backend/sdl/SdlFontMetrics.h"
 #include "engine/media/VideoFrame.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/TextLabel.h"
 #include "engine/ui/UiGeometry.h"
@@ -144,8 +147,6 @@ void SdlRenderer::FilterScaledPictures() {
 }
 
 SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runtime), target_(target) {
-    // SDL2_ttf counts its initialisations; this one is given back in the destructor.
-    TTF_Init();
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(target_, &info) == 0)
         softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -160,11 +161,8 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(entry.texture);
     for (auto& [id, entry] : sprites_)
         SDL_DestroyTexture(entry.texture);
-    for (auto& [key, font] : fonts_)
-        TTF_CloseFont(font);
     if (videoTexture_)
         SDL_DestroyTexture(videoTexture_);
-    TTF_Quit();
 }
 
 void SdlRenderer::FreeLines(TextEntry& entry) {
@@ -244,7 +242,8 @@ void SdlRenderer::SetAdOverlaySource(AdOverlaySource source) {
 
 void SdlRenderer::MakeAdOverlayDrawer() {
     adOverlayDrawer_ = std::make_unique<AdOverlayDrawer>(
-        target_, runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf"),
+        target_, [this] { return DefaultFace(); },
+        (runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf")).string(),
         runtime_.GetLog());
 }
 
@@ -653,13 +652,38 @@ std::string SdlRenderer::FontFile(TextLabel& label) {
     return std::filesystem::is_regular_file(fallback, ec) ? fallback.string() : std::string();
 }
 
-_TTF_Font* SdlRenderer::FontAt(const std::string& file, int pixelSize) {
-    const auto key = std::make_pair(file, pixelSize);
-    if (auto it = fonts_.find(key); it != fonts_.end())
-        return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), pixelSize);
-    fonts_[key] = font;
-    return font;
+SdlFontFace* SdlRenderer::FaceFor(TextLabel& label) {
+    if (SdlFontFace* face = SdlFontMetrics::FaceOf(label.ResolvedFont()))
+        return face;
+    return FileFace(FontFile(label));
+}
+
+SdlFontFace* SdlRenderer::DefaultFace() {
+    Font* font = nullptr;
+    try {
+        font = runtime_.GetResources().Load<Font>(TextLabel::kDefaultFont);
+    } catch (const std::exception&) {
+        // Opened from its file below, if it is there.
+    }
+    if (SdlFontFace* face = font ? SdlFontMetrics::FaceOf(*font) : nullptr)
+        return face;
+    const auto file = runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf");
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec) ? FileFace(file.string()) : nullptr;
+}
+
+SdlFontFace* SdlRenderer::FileFace(const std::string& file) {
+    if (file.empty())
+        return nullptr;
+    auto [it, added] = fileFaces_.try_emplace(file);
+    if (added) {
+        try {
+            it->second = std::make_unique<SdlFontFace>(std::filesystem::path(file));
+        } catch (const IoError&) {
+            // Left empty: the caller reports it once.
+        }
+    }
+    return it->second.get();
 }
 
 SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int pixelSize) {
@@ -677,9 +701,8 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int 
     entry.pixelSize = pixelSize;
     entry.width = wrapWidth;
     entry.font = font;
-    const std::string file = FontFile(label);
-    TTF_Font* ttf = file.empty() ? nullptr : FontAt(file, pixelSize);
-    if (!ttf) {
+    SdlFontFace* face = FaceFor(label);
+    if (!face) {
         if (!fontWarned_)
             runtime_.GetLog().Error(
                 "the renderer cannot open a font file for text labels; text is not drawn");
@@ -687,10 +710,12 @@ SdlRenderer::TextEntry& SdlRenderer::TextFor(TextLabel& label, float width, int 
         return entry;
     }
     const SDL_Color color{label.color.r, label.color.g, label.color.b, 255};
-    for (const std::string& text : label.Lines(width)) {
+    // Measured first: measuring sets the face to the label's own size, and the lines are drawn at pixelSize.
+    const std::vector<std::string> lines = label.Lines(width);
+    for (const std::string& text : lines) {
         TextLine line;
         if (!text.empty()) {
-            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(ttf, text.c_str(), color)) {
+            if (SDL_Surface* surface = TTF_RenderUTF8_Blended(face->At(pixelSize), text.c_str(), color)) {
                 line.texture = SDL_CreateTextureFromSurface(target_, surface);
                 line.width = surface->w;
                 line.height = surface->h;

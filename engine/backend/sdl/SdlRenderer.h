@@ -8,9 +8,11 @@
 // filled part, a sprite with border insets in nine patches; pictures are filtered linearly. Text labels draw
 // the lines TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change.
 // RectMask clips its subtree. Canvas units map to the target's pixels through each canvas's scale factor,
-// y flipped (canvas y grows upwards). Glyphs are drawn from the font's packaged file at the pixel size the
-// scale gives (a font made in code, with no file, is drawn with the packaged default). Last, over everything,
-// comes what an advertisement network has on screen (AdOverlayDrawer), when an overlay source is set. Usage:
+// y flipped (canvas y grows upwards). Glyphs are drawn at the pixel size the scale gives, with the face the
+// font is measured with (SdlFontMetrics: one face for every size and user); a font another backend measures
+// is drawn from its packaged file (one made in code, with no file, from the packaged default). Last, over
+// everything, comes what an advertisement network has on screen (AdOverlayDrawer), when an overlay source is
+// set. Usage:
 //   SdlRenderer renderer(runtime, sdlRenderer);
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
 //   renderer.SetAdOverlaySource([&] { return network.Overlay(); });
@@ -36,7 +38,6 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Rect;
-struct _TTF_Font;
 
 namespace engine {
 
@@ -50,6 +51,7 @@ class TextLabel;
 class Sprite;
 struct VideoFrame;
 class AdOverlayDrawer;
+class SdlFontFace;
 
 class SdlRenderer {
   public:
@@ -155,7 +157,12 @@ class SdlRenderer {
     SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height,
                               float pixelsPerUnit);
     TextEntry& TextFor(TextLabel& label, float width, int pixelSize);
-    _TTF_Font* FontAt(const std::string& file, int pixelSize);
+    // The face the label's font is measured with; for a font another backend measures, one opened from
+    // its file.
+    SdlFontFace* FaceFor(TextLabel& label);
+    // The packaged default font's face, as FaceFor finds it; none when it does not open.
+    SdlFontFace* DefaultFace();
+    SdlFontFace* FileFace(const std::string& file);
     std::string FontFile(TextLabel& label);
     void Prune();
     void MakeAdOverlayDrawer();
@@ -188,7 +195,8 @@ class SdlRenderer {
     std::unordered_map<int, BakedEntry> baked_;
     std::vector<std::uint32_t> readBack_;
     std::unordered_map<int, TextEntry> texts_;
-    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    // By file; empty for a file that did not open, so that it is not tried again.
+    std::map<std::string, std::unique_ptr<SdlFontFace>> fileFaces_;
     std::size_t textBuilds_ = 0;
     bool fontWarned_ = false;
     AdOverlaySource adOverlaySource_;

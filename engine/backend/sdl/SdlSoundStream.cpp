@@ -54,10 +54,20 @@ void SdlSoundStream::Open() {
         at %= frames_;
     } else if (frames_ > 0 && at >= frames_) {
         allQueued_ = true;
+        Close();
         return;
     }
     if (at > 0)
         sound_->Seek(at);
+}
+
+void SdlSoundStream::Close() {
+    sound_.reset();
+    if (convert_)
+        SDL_FreeAudioStream(convert_);
+    convert_ = nullptr;
+    std::vector<float>().swap(block_);
+    std::vector<std::uint8_t>().swap(converted_);
 }
 
 bool SdlSoundStream::Decode() {
@@ -89,6 +99,12 @@ bool SdlSoundStream::Decode() {
 }
 
 std::string SdlSoundStream::Fill() {
+    if (drained_.load(std::memory_order_acquire)) {
+        // Played out, failed or cut (a loop turned off mid-way): nothing of it is needed any more.
+        Close();
+        ring_.Release();
+        return {};
+    }
     if (failed_ || allQueued_)
         return {};
     try {
@@ -116,12 +132,14 @@ std::string SdlSoundStream::Fill() {
             }
             if (flushed_) {
                 allQueued_ = true;
+                Close();
                 break;
             }
             Decode();
         }
     } catch (const std::exception& e) {
         failed_ = true;
+        Close();
         return "sound '" + name_ + "' stopped: " + e.what();
     }
     return {};
@@ -140,7 +158,7 @@ void SdlSoundStream::SetLoop(bool loop) {
 }
 
 bool SdlSoundStream::Finished() const {
-    return failed_ || (allQueued_ && ring_.Available() == 0) || played_ >= endAt_;
+    return failed_ || drained_ || (allQueued_ && ring_.Available() == 0) || played_ >= endAt_;
 }
 
 void SdlSoundStream::Effect(int, void* stream, int len, void* self) {
@@ -150,11 +168,21 @@ void SdlSoundStream::Effect(int, void* stream, int len, void* self) {
 
 void SdlSoundStream::Mix(std::uint8_t* out, std::size_t len) {
     const std::size_t frame = FrameBytes();
-    std::size_t wanted = len;
-    if (const std::int64_t end = endAt_; end != kNever)
-        wanted = std::min(wanted, static_cast<std::size_t>(std::max<std::int64_t>(0, end - played_)) * frame);
-    const std::size_t got = failed_ ? 0 : ring_.Read(out, wanted / frame * frame);
-    played_ += static_cast<std::int64_t>(got / frame);
+    std::size_t got = 0;
+    // Only this thread sets it.
+    if (!drained_.load(std::memory_order_relaxed)) {
+        const std::int64_t end = endAt_;
+        // allQueued_ is set after the ring's last write, so an empty ring then is the sound's end.
+        if (failed_ || played_ >= end || (allQueued_ && ring_.Available() == 0)) {
+            drained_.store(true, std::memory_order_release);
+        } else {
+            std::size_t wanted = len;
+            if (end != kNever)
+                wanted = std::min(wanted, static_cast<std::size_t>(end - played_) * frame);
+            got = ring_.Read(out, wanted / frame * frame);
+            played_ += static_cast<std::int64_t>(got / frame);
+        }
+    }
     // What the ring does not have is silence: before the sound opens, after it ends.
     std::memset(out + got, SDL_AUDIO_ISSIGNED(device_.format) ? 0 : 0x80, len - got);
 }

@@ -32,6 +32,11 @@ void SoundFeeder::Remove(const SdlSoundStream* sound) {
     std::erase_if(sounds_, [sound](const auto& s) { return s.get() == sound; });
 }
 
+std::size_t SoundFeeder::Count() const {
+    std::lock_guard lock(mutex_);
+    return sounds_.size();
+}
+
 void SoundFeeder::Run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -42,12 +47,20 @@ void SoundFeeder::Run() {
         added_ = false;
         std::vector<std::shared_ptr<SdlSoundStream>> batch = sounds_;
         lock.unlock();
+        std::vector<const SdlSoundStream*> spent;
         for (const auto& sound : batch) {
             if (const std::string error = sound->Fill(); !error.empty())
                 report_(error);
+            if (sound->Spent()) {
+                // Once more, so that it lets its ring go now that the mixer reads it no more.
+                sound->Fill();
+                spent.push_back(sound.get());
+            }
         }
         batch.clear();
         lock.lock();
+        std::erase_if(sounds_,
+                      [&spent](const auto& s) { return std::ranges::find(spent, s.get()) != spent.end(); });
         wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_ || added_; });
     }
 }

@@ -231,7 +231,9 @@ TEST_F(AdOverlayTest, AVisibleBannerIsAStripAtItsEdgeThatTakesItsOwnTaps) {
 TEST(AdOverlayDrawerTest, WithoutAFontTheShapesStillShowAndTheProblemIsOneErrorLine) {
     TestWorld world;
     OffscreenTarget target{kWidth, kHeight};
-    AdOverlayDrawer drawer(target.Renderer(), world.SourceDir() / "no-such-font.ttf", world.rt.GetLog());
+    AdOverlayDrawer drawer(
+        target.Renderer(), [] { return static_cast<SdlFontFace*>(nullptr); }, "no-such-font.ttf",
+        world.rt.GetLog());
     AdOverlay overlay;
     overlay.fullScreen = AdOverlay::FullScreen::Interstitial;
     overlay.closable = true;

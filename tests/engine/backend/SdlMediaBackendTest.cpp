@@ -238,6 +238,63 @@ TEST(SdlMediaBackendTest, ADamagedLongSoundEndsWithOneErrorLine) {
     BackendSlot<MediaCodecs>::Install(installed);
 }
 
+// The loudest 16-bit sample the disk device writes while `ms` pass.
+int LoudestFor(const std::filesystem::path& file, int ms) {
+    const auto from = std::filesystem::file_size(file);
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    const auto bytes = ReadBytes(file);
+    int loudest = 0;
+    for (auto i = static_cast<std::size_t>(from) & ~std::size_t{1}; i + 1 < bytes.size(); i += 2) {
+        std::int16_t sample = 0;
+        std::memcpy(&sample, &bytes[i], 2);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    return loudest;
+}
+
+TEST(SdlMediaBackendTest, AStreamedSoundThatEndsLeavesTheFeederAndCanStillLoopOrPlayAgain) {
+    const auto dir = TestWorld::NewTempDir("audio-ended");
+    const auto file = dir / "out.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        Log log;
+        SdlMediaBackend backend(log);
+        ASSERT_TRUE(backend.HasAudio());
+        // Just long enough to be streamed.
+        const AudioClip tone("tone", 1, 22050, std::vector<float>(22050 * 3, 0.5f));
+        const auto start = std::chrono::steady_clock::now();
+        backend.PlayAudio(1, tone, {1, false, false});
+        EXPECT_EQ(backend.FedSounds(), 1);
+        // With no further call: the feeder drops it by itself once it has been heard to the end.
+        while (backend.FedSounds() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto ended = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(backend.FedSounds(), 0);
+        EXPECT_GE(ended, std::chrono::milliseconds(2950)) << "dropped before it was heard out";
+        EXPECT_LT(LoudestFor(file, 300), 50) << "silence once over";
+
+        // A loop turned on late (the source's clock may still count the clip as playing) starts it again.
+        backend.UpdateAudio(1, {1, true, false});
+        EXPECT_EQ(backend.FedSounds(), 1);
+        EXPECT_GT(LoudestFor(file, 400), 15000);
+        backend.StopAudio(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        EXPECT_LT(LoudestFor(file, 300), 50);
+        EXPECT_EQ(backend.FedSounds(), 0);
+
+        const auto again = std::chrono::steady_clock::now();
+        backend.PlayAudio(1, tone, {1, false, false});
+        EXPECT_GT(LoudestFor(file, 400), 15000) << "played again";
+        // Turned on in its last moments, once its end is already queued: it goes on past its end.
+        std::this_thread::sleep_until(again + std::chrono::milliseconds(2700));
+        backend.UpdateAudio(1, {1, true, false});
+        std::this_thread::sleep_until(again + std::chrono::milliseconds(3200));
+        EXPECT_GT(LoudestFor(file, 400), 15000) << "looping on from the end of the pass";
+    }
+    std::filesystem::remove_all(dir);
+}
+
 TEST(SdlMediaBackendTest, WithoutASoundDeviceAudioIsSkippedWithOneWarning) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     Log log;

@@ -12,7 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/headless/NullFontMetrics.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
+#include "engine/backend/sdl/SdlFontMetrics.h"
+#include "engine/core/BackendSlot.h"
 #include "engine/media/VideoFrame.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -186,6 +189,40 @@ TEST(SdlRendererTest, WrappedTextTakesTheLinesTheLabelGives) {
             lowest = std::min(lowest, y);
     EXPECT_LT(lowest, kHeight - lineHeight);
     EXPECT_GE(lowest, kHeight - lineHeight * static_cast<float>(lines.size()) - 1);
+}
+
+// SDL2_ttf measures the fonts opened while it lives, as in the player (the suite measures with the headless
+// null metrics).
+struct SdlFontsMeasure {
+    SdlFontsMeasure() { BackendSlot<FontBackend>::Install({.open = &SdlFontMetrics::Open}); }
+    ~SdlFontsMeasure() { BackendSlot<FontBackend>::Install({.open = &NullFontMetrics::Open}); }
+    SdlFontsMeasure(const SdlFontsMeasure&) = delete;
+    SdlFontsMeasure& operator=(const SdlFontsMeasure&) = delete;
+};
+
+TEST(SdlRendererTest, TextWrappedAtItsSizeIsDrawnWithTheFontsOwnFaceAtTheSizeItShowsAt) {
+    const SdlFontsMeasure fonts;
+    DrawFixture f;
+    // Two canvas units a pixel: size 40 is drawn with 20-pixel glyphs, while the lines are measured at 40
+    // on the same face.
+    f.canvas.GetComponent<Canvas>()->referenceResolution = {kWidth * 2, kHeight * 2};
+    auto& label = f.Box("Label", f.canvas, {0, 0, 300, 800}).AddComponent<TextLabel>();
+    label.text = "one two three four five six seven eight nine";
+    label.size = 40;
+    label.color = {255, 255, 255};
+    const auto lines = label.Lines(300);
+    ASSERT_GT(lines.size(), 2u);
+    ASSERT_GT(label.ResolvedFont().MeasureWidth(lines[0], 40), 200);
+    ASSERT_NE(SdlFontMetrics::FaceOf(label.ResolvedFont()), nullptr);
+    f.Draw();
+    // Every line fits the box's 150 pixels; glyphs of the measured size would reach past it.
+    int inside = 0, outside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            (x < 150 ? inside : outside) += f.At(x, y) != kBlack;
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(outside, 0);
+    EXPECT_TRUE(f.world.Errors().empty());
 }
 
 TEST(SdlRendererTest, CanvasesDrawBySortingOrderAndMasksClip) {

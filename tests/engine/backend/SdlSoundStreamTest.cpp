@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +153,80 @@ TEST(SdlSoundStreamTest, ItStartsWhereItWouldBeByThenOrNotAtAllOnceOver) {
     EXPECT_FALSE(loop.Finished());
 }
 
+// A sound that counts how many of it are open.
+class Counted final : public AudioStream {
+  public:
+    Counted(std::shared_ptr<const std::vector<float>> samples, int& open)
+        : inner_(std::move(samples), 1, kRate), open_(open) {
+        ++open_;
+    }
+    ~Counted() override { --open_; }
+    Counted(const Counted&) = delete;
+    Counted& operator=(const Counted&) = delete;
+    int Channels() const override { return 1; }
+    int Frequency() const override { return kRate; }
+    std::size_t Read(std::span<float> out) override { return inner_.Read(out); }
+    void Seek(std::int64_t frame) override { inner_.Seek(frame); }
+
+  private:
+    SampleAudioStream inner_;
+    int& open_;
+};
+
+TEST(SdlSoundStreamTest, AnEndedSoundLetsItsDecoderGoOnceQueuedAndItsRingOnceHeard) {
+    const auto tone = Tone();
+    const auto frames = static_cast<std::int64_t>(tone->size());
+    std::vector<std::uint8_t> pass(1024 * kFrameBytes);
+    const auto mixOnce = [&](SdlSoundStream& sound) {
+        SdlSoundStream::Effect(0, pass.data(), static_cast<int>(pass.size()), &sound);
+    };
+    struct Case {
+        const char* name;
+        bool loop;
+        // When it started: from the first sample, or long enough ago to be over before it opens.
+        std::int64_t started;
+        // Played until it is over, as the mixer and the feeder would.
+        std::function<void(SdlSoundStream&, int& open)> play;
+    };
+    const Case cases[] = {
+        {"played out", false, FromTheStart(),
+         [&](SdlSoundStream& sound, int& open) {
+             while (!sound.AllQueued()) {
+                 ASSERT_EQ(sound.Fill(), "");
+                 mixOnce(sound);
+             }
+             EXPECT_EQ(open, 0) << "the decoder goes once everything is queued";
+             EXPECT_EQ(sound.RingCapacity(), SdlSoundStream::kRingBytes) << "the ring is still being heard";
+             EXPECT_FALSE(sound.Spent());
+             Mixed(sound, SIZE_MAX);
+         }},
+        {"a loop turned off", true, FromTheStart(),
+         [&](SdlSoundStream& sound, int&) {
+             Mixed(sound, 64 * 1024);
+             sound.SetLoop(false);
+             Mixed(sound, SIZE_MAX);
+         }},
+        {"over before it opened", false, Now() - 10000,
+         [&](SdlSoundStream& sound, int&) { EXPECT_EQ(sound.Fill(), ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int open = 0;
+        SdlSoundStream sound([tone, &open] { return std::make_unique<Counted>(tone, open); }, "tone", kDevice,
+                             frames, c.loop, c.started);
+        c.play(sound, open);
+        ASSERT_TRUE(sound.Finished());
+        // The mixer's next pass finds it over and reads its ring no more; the feeder's next Fill lets it go.
+        mixOnce(sound);
+        EXPECT_TRUE(sound.Spent());
+        EXPECT_EQ(sound.Fill(), "");
+        EXPECT_EQ(open, 0);
+        EXPECT_EQ(sound.RingCapacity(), 0u);
+        mixOnce(sound);
+        EXPECT_TRUE(std::all_of(pass.begin(), pass.end(), [](std::uint8_t b) { return b == 0; }));
+    }
+}
+
 // A sound whose data turns bad after its first blocks.
 class Breaking final : public AudioStream {
   public:
@@ -186,6 +262,9 @@ TEST(SdlSoundStreamTest, DamageEndsTheSoundWithOneErrorAndSilence) {
     EXPECT_TRUE(sound.Finished());
     SdlSoundStream::Effect(0, pass.data(), static_cast<int>(pass.size()), &sound);
     EXPECT_TRUE(std::all_of(pass.begin(), pass.end(), [](std::uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(sound.Spent()) << "the mixer reads what it had decoded no more";
+    EXPECT_EQ(sound.Fill(), "");
+    EXPECT_EQ(sound.RingCapacity(), 0u);
 
     SdlSoundStream unopenable([]() -> std::unique_ptr<AudioStream> { throw IoError("cannot read take.mp4"); },
                               "take", kDevice, 1000, false, FromTheStart());

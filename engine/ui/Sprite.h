@@ -4,8 +4,12 @@
 // insets (from "<name>.sprite.json" beside the picture: {"border": [left, bottom, right, top]}, in pixels):
 // images then draw it in nine patches, its corners at their own size (one sprite pixel to one canvas unit),
 // its edges stretched along one direction and its middle along both, so rounded corners stay round.
+// A sprite loaded from a file may let its pixels go once a renderer keeps them in a texture of its own for
+// the sprite's life (a window's); a renderer that needs them later decodes them again from that file.
 
 #include <cstdint>
+#include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Asset.h"
@@ -25,16 +29,29 @@ class Sprite : public Asset {
 
     int Width() const { return width_; }
     int Height() const { return height_; }
+    // Empty once let go (PixelsReleased).
     const std::vector<std::uint8_t>& Pixels() const { return rgba_; }
     const Border& GetBorder() const { return border_; }
     // Each inset is clamped to 0 .. the sprite's size, and the two of one direction together to that size.
     void SetBorder(Border border);
+
+    // The picture file the pixels were decoded from; empty for a sprite made in code, which keeps them.
+    const std::filesystem::path& SourceFile() const { return sourceFile_; }
+    void SetSourceFile(std::filesystem::path file) { sourceFile_ = std::move(file); }
+    // Frees the pixels when they can be decoded again from the source file.
+    void ReleasePixels();
+    bool PixelsReleased() const { return released_; }
+    // The source file decoded again: the pixels as they were. IoError when it can no longer be read, or now
+    // holds a picture of another size.
+    std::vector<std::uint8_t> DecodeAgain() const;
 
   private:
     int width_;
     int height_;
     std::vector<std::uint8_t> rgba_;
     Border border_;
+    std::filesystem::path sourceFile_;
+    bool released_ = false;
 };
 
 inline void Sprite::SetBorder(Border b) {

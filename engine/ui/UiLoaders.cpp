@@ -76,6 +76,7 @@ std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
     CheckPictureSize(file);
     DecodedPicture picture = UiLoaders::DecodePicture(file);
     auto sprite = std::make_unique<Sprite>(picture.width, picture.height, std::move(picture.rgba));
+    sprite->SetSourceFile(file);
     ReadSpriteSettings(file, *sprite);
     return sprite;
 }

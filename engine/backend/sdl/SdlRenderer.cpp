@@ -8,8 +8,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -620,21 +622,38 @@ SDL_Texture* SdlRenderer::SpriteTexture(const Sprite& sprite) {
     const int id = sprite.GetInstanceId();
     if (auto it = sprites_.find(id); it != sprites_.end())
         return it->second.texture;
-    SDL_Texture* texture = nullptr;
-    const auto& pixels = sprite.Pixels();
-    if (sprite.Width() > 0 && sprite.Height() > 0 &&
-        pixels.size() >= static_cast<std::size_t>(sprite.Width()) * sprite.Height() * 4) {
-        texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, sprite.Width(),
-                                    sprite.Height());
-        if (texture) {
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite.Width() * 4);
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-            // Smooth edges when scaled or turned.
-            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    SDL_Texture* texture = MakeSpriteTexture(sprite);
+    // A sprite without pixels is kept as "no texture", so it is drawn as a plain rect and not retried.
+    Sprite& kept = const_cast<Sprite&>(sprite);
+    sprites_[id] = SpriteEntry{Ref<Sprite>(&kept), texture};
+    if (texture && releaseSpritePixels_)
+        kept.ReleasePixels();
+    return texture;
+}
+
+SDL_Texture* SdlRenderer::MakeSpriteTexture(const Sprite& sprite) {
+    std::vector<std::uint8_t> decoded;
+    if (sprite.PixelsReleased()) {
+        try {
+            decoded = sprite.DecodeAgain();
+        } catch (const std::exception& e) {
+            runtime_.GetLog().Error("the sprite " + sprite.GetPath() +
+                                    " is drawn as a plain rect: " + e.what());
+            return nullptr;
         }
     }
-    // A sprite without pixels is kept as "no texture", so it is drawn as a plain rect and not retried.
-    sprites_[id] = SpriteEntry{Ref<Sprite>(const_cast<Sprite*>(&sprite)), texture};
+    const auto& pixels = sprite.PixelsReleased() ? decoded : sprite.Pixels();
+    if (sprite.Width() <= 0 || sprite.Height() <= 0 ||
+        pixels.size() < static_cast<std::size_t>(sprite.Width()) * sprite.Height() * 4)
+        return nullptr;
+    SDL_Texture* texture = SDL_CreateTexture(target_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             sprite.Width(), sprite.Height());
+    if (!texture)
+        return nullptr;
+    SDL_UpdateTexture(texture, nullptr, pixels.data(), sprite.Width() * 4);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    // Smooth edges when scaled or turned.
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     return texture;
 }
 

@@ -81,6 +81,10 @@ class SdlRenderer {
     // What is drawn over the canvases each frame; none draws nothing there. Its texts use the packaged
     // default font.
     void SetAdOverlaySource(AdOverlaySource source);
+    // For a renderer that lives as long as the sprites it draws (a window's): once a sprite loaded from a
+    // file is in a texture here, its decoded pixels are let go. Another renderer that draws it later (a
+    // screenshot's) decodes them again from the file.
+    void ReleaseSpritePixels(bool release) { releaseSpritePixels_ = release; }
     // Clears the target and draws one frame; the caller presents it.
     void Draw();
     // Draws as Draw does, but only when the frame would differ from the one drawn last (what is drawn where,
@@ -154,6 +158,7 @@ class SdlRenderer {
     // Whether every pixel of the current render target's top-left width x height is opaque.
     bool Opaque(int width, int height);
     SDL_Texture* SpriteTexture(const Sprite& sprite);
+    SDL_Texture* MakeSpriteTexture(const Sprite& sprite);
     SDL_Texture* BakedTexture(Image& image, SDL_Texture* source, const SDL_Rect& src, int width, int height,
                               float pixelsPerUnit);
     TextEntry& TextFor(TextLabel& label, float width, int pixelSize);
@@ -199,6 +204,7 @@ class SdlRenderer {
     std::map<std::string, std::unique_ptr<SdlFontFace>> fileFaces_;
     std::size_t textBuilds_ = 0;
     bool fontWarned_ = false;
+    bool releaseSpritePixels_ = false;
     AdOverlaySource adOverlaySource_;
     std::unique_ptr<AdOverlayDrawer> adOverlayDrawer_;
 };

@@ -275,6 +275,8 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
     s.UpdateScreen();
     MediaSystem::Of(runtime_).SetBackend(std::move(media));
     s.drawer = std::make_unique<SdlRenderer>(runtime_, s.renderer);
+    // The window's textures last as long as the sprites: their decoded pixels need not stay beside them.
+    s.drawer->ReleaseSpritePixels(true);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
     // The texture keeps the picture on screen, so the decoder need not: it makes the next one in its buffer.
     s.drawer->SetVideoHandback([backend](const VideoFrame& picture) { backend->LetGoVideoFrame(picture); },

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+namespace {
+// Against a ring of about 0.74 s: the sound still has 0.69 s queued when it is topped up.
+constexpr auto kTopUpEvery = std::chrono::milliseconds(50);
+}  // namespace
+
 SoundFeeder::SoundFeeder(Report report) : report_(std::move(report)), thread_([this] { Run(); }) {}
 
 SoundFeeder::~SoundFeeder() {
@@ -61,7 +66,7 @@ void SoundFeeder::Run() {
         lock.lock();
         std::erase_if(sounds_,
                       [&spent](const auto& s) { return std::ranges::find(spent, s.get()) != spent.end(); });
-        wake_.wait_for(lock, std::chrono::milliseconds(10), [this] { return stopping_ || added_; });
+        wake_.wait_for(lock, kTopUpEvery, [this] { return stopping_ || added_; });
     }
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The thread that keeps every streamed sound's ring topped up (SdlSoundStream::Fill), so decoding and file
-// reading never run in a frame or on the audio thread. It wakes when a sound is added and every 10 ms while
-// any plays (a ring holds about three quarters of a second), and sleeps while none does. A sound that has
+// reading never run in a frame or on the audio thread. It wakes when a sound is added and every 50 ms while
+// any plays (a ring holds about three quarters of a second, so a top-up is never more than a fifteenth of
+// it), and sleeps while none does. A sound that has
 // ended by itself (played out, failed or cut) is dropped once the mixer has let go of it, so an ended sound
 // neither keeps its buffers nor keeps the thread waking. A sound's first failure is handed to `report`, on
 // the feeder's thread.

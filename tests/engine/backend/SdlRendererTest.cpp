@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectLayout.h"
 #include "engine/ui/RectMask.h"
+#include "engine/ui/Sprite.h"
 #include "engine/ui/TextLabel.h"
 #include "support/TestWorld.h"
 
@@ -44,15 +46,15 @@ VideoFrame RgbaPicture(int width, int height, std::uint8_t fill) {
 
 // A 200 x 400 screen with one canvas whose units are its pixels, drawn offscreen.
 struct DrawFixture {
+    explicit DrawFixture(TestWorldOptions options = {}) : world(std::move(options)) {
+        world.rt.GetDevice().screenWidth = kWidth;
+        world.rt.GetDevice().screenHeight = kHeight;
+    }
     TestWorld world;
     OffscreenTarget target{kWidth, kHeight};
     SdlRenderer renderer{world.rt, target.Renderer()};
     SceneObject& canvas = MakeCanvas("Canvas", 0);
 
-    DrawFixture() {
-        world.rt.GetDevice().screenWidth = kWidth;
-        world.rt.GetDevice().screenHeight = kHeight;
-    }
     SceneObject& MakeCanvas(const std::string& name, int order) {
         auto& o = world.rt.CreateSceneObject(name);
         auto& c = o.AddComponent<Canvas>();
@@ -539,6 +541,54 @@ TEST(SdlRendererTest, ABorderedSpriteIsDrawnInNinePatches) {
     EXPECT_EQ(f.At(12, 100 + kCorner + 2), kWhite);
     EXPECT_EQ(f.At(187, 197), kBlack);
     EXPECT_EQ(f.At(100, 150), kWhite);
+}
+
+TEST(SdlRendererTest, AWindowsRendererLetsAFilesPixelsGoAndAnotherDecodesThemAgain) {
+    const auto dir = TestWorld::NewTempDir("sprite-pixels");
+    std::filesystem::create_directories(dir / "Sprites");
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 4, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(surface, nullptr);
+    SDL_FillRect(surface, nullptr, SDL_MapRGBA(surface->format, 200, 40, 10, 255));
+    ASSERT_EQ(IMG_SavePNG(surface, (dir / "Sprites/dot.png").string().c_str()), 0);
+    SDL_FreeSurface(surface);
+    TestWorldOptions options;
+    options.resourcesDir = dir;
+    DrawFixture f(options);
+    f.renderer.ReleaseSpritePixels(true);
+    auto* fromFile = f.world.rt.GetResources().Load<Sprite>("Sprites/dot");
+    ASSERT_NE(fromFile, nullptr);
+    Sprite& madeInCode = f.WhiteSprite(4, 4);
+    constexpr Color32 kWhite{255, 255, 255, 255}, kDot{200, 40, 10, 255};
+    f.ImageAt(f.canvas, {10, 10, 40, 40}, kWhite, fromFile);
+    f.ImageAt(f.canvas, {100, 10, 40, 40}, {0, 0, 255}, &madeInCode);
+    f.Draw();
+    EXPECT_EQ(f.At(30, 30), kDot);
+    EXPECT_EQ(f.At(120, 30), Color32(0, 0, 255));
+    EXPECT_TRUE(fromFile->PixelsReleased());
+    EXPECT_TRUE(fromFile->Pixels().empty());
+    EXPECT_FALSE(madeInCode.PixelsReleased()) << "nothing to decode it again from";
+    EXPECT_EQ(madeInCode.Pixels().size(), 4u * 4 * 4);
+
+    // A screenshot's renderer decodes the picture again, and leaves the sprite as it found it.
+    const auto shoot = [&f] {
+        OffscreenTarget shot(kWidth, kHeight);
+        SdlRenderer renderer(f.world.rt, shot.Renderer());
+        renderer.Draw();
+        return std::make_pair(shot.PixelAt(30, kHeight - 1 - 30), shot.PixelAt(120, kHeight - 1 - 30));
+    };
+    EXPECT_EQ(shoot(), std::make_pair(kDot, Color32(0, 0, 255)));
+    EXPECT_TRUE(fromFile->Pixels().empty());
+    EXPECT_TRUE(f.world.Errors().empty());
+
+    // Gone from the disk: a plain rect and an error naming the sprite, never a crash; the window's texture
+    // stays.
+    std::filesystem::remove(dir / "Sprites/dot.png");
+    EXPECT_EQ(shoot().first, kWhite);
+    ASSERT_EQ(f.world.Errors().size(), 1u);
+    EXPECT_NE(f.world.Errors()[0].find("Sprites/dot"), std::string::npos) << f.world.Errors()[0];
+    f.Draw();
+    EXPECT_EQ(f.At(30, 30), kDot);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SdlRendererTest, OffscreenPictureSavesAsPng) {

@@ -5,8 +5,9 @@
 # repo. Only the benchmarks and the player they start are built, never the tests, on BENCH_JOBS jobs
 # (default: every CPU). ffmpeg is needed only for the decoding comparison; when it is missing it is installed
 # from Debian's archive (as root), never as a dependency of the app. The start-up and memory figures run the
-# player headless and in window mode, the idle figure the window loop; a window is under xvfb-run when it is
-# there, else SDL's offscreen one. A benchmark that fails, crashes or writes no figure is reported as ERR and
+# player headless and in window mode, the idle figure the window loop, and the decoding comparison draws
+# with the window's renderer; a window is under xvfb-run when it is there, else SDL's offscreen one (where
+# the decoding comparison reports that it needs a display). A benchmark that fails, crashes or writes no figure is reported as ERR and
 # counted as a failure (the results of an earlier run are removed first); the summary ends with how many
 # figures were met, not met, and failed or missing, and the script exits non-zero unless every one was met.
 # One run takes about five minutes on a built tree (most of it the store's 4,000 timed durable writes, the
@@ -83,7 +84,7 @@ for target in "${targets[@]:2}"; do
     exe="$build/bench/$target"
     name="$target"
     case "$name" in
-    bench_player_process | bench_idle_chat | bench_window_memory | bench_bare_window)
+    bench_player_process | bench_idle_chat | bench_window_memory | bench_bare_window | bench_video_decode)
         if command -v xvfb-run >/dev/null; then
             run "$name" xvfb-run -a -s "-screen 0 1080x1920x24" "$exe"
         else
@@ -244,22 +245,28 @@ if b:
     us = b["cpu_time"]  # reported in microseconds
     show("menu frame, headless", us, "us", "< 0.1 ms", us < 100)
 
-# The app's three clips (bench_video_decode's list), each against both of ffmpeg's figures.
+# The app's three clips (bench_video_decode's list), each against both of ffmpeg's figures: the best of
+# twelve rounds of each side, medians beside.
 for index in range(3):
     label = f"decode clip {index}"
-    b = figure("bench_video_decode", f"BM_DecodeAgainstFfmpeg/{index}/iterations:5", label)
+    b = figure("bench_video_decode", f"BM_DecodeAgainstFfmpeg/{index}/iterations:12", label)
     if not b:
         tally["failed"] += 1  # both ratios
         continue
-    clip = b.get("label", "")
-    show(f"decode {clip}: player / ffmpeg same work, into yuv420p ({b['player_ms']:.3f} / "
-         f"{b['ffmpeg_yuv_ms']:.3f} ms)", b["ratio_same"], "x", "<= 1.0 x", b["ratio_same"] <= 1.0)
+    clip = b.get("label", "").split(",")[0]
+    show(f"decode {clip}: player decoding + drawing / ffmpeg decoding + scaling to 450x800 RGBA "
+         f"({b['drawn_ms']:.3f} / {b['ffmpeg_rgba_ms']:.3f} ms)", b["ratio_same"], "x", "<= 1.0 x",
+         b["ratio_same"] <= 1.0)
+    note(f"medians {b['drawn_median_ms']:.3f} / {b['ffmpeg_rgba_median_ms']:.3f} ms, "
+         f"{b['ratio_same_median']:.2f} x; drawn on {b.get('label', '').partition('drawn on ')[2]}, "
+         f"{b['raster_threads']:.0f} rasteriser threads")
     show(f"decode {clip}: player / ffmpeg -threads 1 decode only ({b['player_ms']:.3f} / "
          f"{b['ffmpeg_ms']:.3f} ms)", b["ratio"], "x", "<= 1.15 x", b["ratio"] <= 1.15)
-    note(f"the renderer takes the decoder's 4:2:0 planes, so the same work is the decoding; ffmpeg "
-         f"scaling to 450x800 RGBA as well: {b['ffmpeg_rgba_ms']:.3f} ms, {b['ratio_rgba']:.2f} x; on one "
-         f"thread, no worker: decoding alone {b['direct_ms']:.3f} ms, {b['direct_ms'] / b['ffmpeg_ms']:.2f} x "
-         f"ffmpeg's; with a CPU conversion to RGBA {b['direct_convert_ms']:.3f} ms")
+    note(f"medians {b['player_median_ms']:.3f} / {b['ffmpeg_median_ms']:.3f} ms, {b['ratio_median']:.2f} x; "
+         f"the player's decoding on one thread, no worker: {b['direct_ms']:.3f} ms "
+         f"(median {b['direct_median_ms']:.3f}); ffmpeg into the renderer's input format, yuv420p at the "
+         f"clip's size: {b['ffmpeg_yuv_ms']:.3f} ms, {b['ratio_yuv']:.2f} x; a CPU conversion to RGBA at the "
+         f"clip's size on one thread: {b['direct_convert_ms']:.3f} ms")
 
 for mode, what in ((0, "window"), (1, "headless")):
     b = figure("bench_player_process", f"BM_StartToFirstFrame/{mode}/iterations:10/manual_time",

@@ -38,11 +38,12 @@ FfmpegBaseline::ClipInfo FfmpegBaseline::Probe(const fs::path& file) {
     return info;
 }
 
-// Decodes `passes` passes of the clip on this thread, converting each picture to RGBA when `convert`; the CPU
-// seconds per picture, or a negative number when the clip cannot be decoded.
-double FfmpegBaseline::DirectDecode(const fs::path& file, int passes, bool convert) {
+// Decodes the clip's first `pictures` pictures on this thread, converting each to RGBA when `convert`; the
+// CPU seconds a picture over all but the first (the clock starts once it is out, as ffmpeg's side has its
+// start-up and first picture taken out), or a negative number when the clip cannot be decoded that far.
+double FfmpegBaseline::DirectDecode(const fs::path& file, int pictures, bool convert) {
     AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
+    if (pictures < 2 || avformat_open_input(&format, file.c_str(), nullptr, nullptr) < 0)
         return -1;
     const AVCodec* codec = nullptr;
     const int stream = avformat_find_stream_info(format, nullptr) >= 0
@@ -53,35 +54,32 @@ double FfmpegBaseline::DirectDecode(const fs::path& file, int passes, bool conve
     AVFrame* frame = av_frame_alloc();
     engine::PictureConverter converter;
     std::vector<std::uint8_t> rgba;
-    long pictures = 0;
+    int decoded = 0;
+    double start = 0;
     bool ok = context && packet && frame &&
               avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 &&
               avcodec_open2(context, codec, nullptr) >= 0;
     auto drain = [&] {
-        while (ok && avcodec_receive_frame(context, frame) >= 0) {
-            ++pictures;
+        while (ok && decoded < pictures && avcodec_receive_frame(context, frame) >= 0) {
             ok = !convert || converter.Convert(*frame, rgba);
             av_frame_unref(frame);
+            if (++decoded == 1)
+                start = bench::ProcessCpuSeconds();
         }
     };
-    const double start = bench::ProcessCpuSeconds();
-    for (int pass = 0; ok && pass < passes; ++pass) {
-        while (ok && av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
-                drain();
-            av_packet_unref(packet);
-        }
-        avcodec_send_packet(context, nullptr);
-        drain();
-        ok = ok && av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) >= 0;
-        avcodec_flush_buffers(context);
+    while (ok && decoded < pictures && av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == stream && avcodec_send_packet(context, packet) >= 0)
+            drain();
+        av_packet_unref(packet);
     }
+    if (ok && decoded < pictures && avcodec_send_packet(context, nullptr) >= 0)
+        drain();
     const double seconds = bench::ProcessCpuSeconds() - start;
     av_frame_free(&frame);
     av_packet_free(&packet);
     avcodec_free_context(&context);
     avformat_close_input(&format);
-    return ok && pictures > 0 ? seconds / static_cast<double>(pictures) : -1;
+    return ok && decoded == pictures ? seconds / (pictures - 1) : -1;
 }
 
 }  // namespace bench

@@ -18,9 +18,10 @@ class FfmpegBaseline {
     FfmpegBaseline() = delete;
 
     static ClipInfo Probe(const std::filesystem::path& file);
-    // With `convert`, each picture is also converted to RGBA at its own size with the player's
-    // PictureConverter: the work the renderer now does when it draws.
-    static double DirectDecode(const std::filesystem::path& file, int passes, bool convert);
+    // The CPU seconds a picture of decoding the clip's first `pictures` pictures on this thread, the first
+    // left out; with `convert`, each is also converted to RGBA at its own size with the player's
+    // PictureConverter (what a renderer with no YUV support would need). Negative when it cannot be decoded.
+    static double DirectDecode(const std::filesystem::path& file, int pictures, bool convert);
 };
 
 }  // namespace bench

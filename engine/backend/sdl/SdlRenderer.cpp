@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <libyuv/convert_argb.h>
 #include <libyuv/scale.h>
 
 #include <algorithm>
@@ -130,6 +131,27 @@ bool Complete(const VideoFrame& picture) {
            picture.strides[2] >= chromaWidth;
 }
 
+// Whether `renderer` is OpenGL drawn by the CPU (Mesa's llvmpipe or softpipe, as under Xvfb): there a YUV
+// texture's shader runs on the CPU for every pixel drawn, several times what converting the picture with
+// libyuv costs.
+bool RasterisedOnCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name ||
+        std::strncmp(info.name, "opengl", 6) != 0 || !SDL_GL_GetCurrentContext())
+        return false;
+    using GetString = const unsigned char* (*)(unsigned);
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned kGlRenderer = 0x1F01;
+    const auto* name = getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+    if (!name)
+        return false;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer"}) {
+        if (std::strstr(name, software))
+            return true;
+    }
+    return false;
+}
+
 SDL_YUV_CONVERSION_MODE ConversionMode(VideoFrame::YuvColors colors) {
     switch (colors) {
         case VideoFrame::YuvColors::Bt601Full:
@@ -153,6 +175,7 @@ SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runt
     if (SDL_GetRendererInfo(target_, &info) == 0)
         softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     bakeImages_ = softwareRenderer_ && SDL_RenderTargetSupported(target_);
+    convertVideo_ = !softwareRenderer_ && RasterisedOnCpu(target_);
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -285,9 +308,10 @@ void SdlRenderer::DrawVideo() {
     float w = static_cast<float>(picture->width) * scale, h = static_cast<float>(picture->height) * scale;
     int uploadWidth = picture->width, uploadHeight = picture->height;
     // SDL's software renderer scales a picture several times slower than libyuv scales its planes, and
-    // slower than it converts them: there a picture drawn smaller is scaled down before it is uploaded, one
-    // pixel over in each direction so rounding leaves no gap at an edge, and drawn pixel for pixel.
-    if (softwareRenderer_ && picture->layout == VideoFrame::Layout::Yuv420 && scale < 1) {
+    // slower than it converts them, and an OpenGL rasterised on the CPU runs its YUV shader for every pixel:
+    // there a picture drawn smaller is scaled down before it is uploaded, one pixel over in each direction so
+    // rounding leaves no gap at an edge, and drawn pixel for pixel.
+    if ((softwareRenderer_ || convertVideo_) && picture->layout == VideoFrame::Layout::Yuv420 && scale < 1) {
         uploadWidth = std::min(picture->width, static_cast<int>(std::ceil(w - 1e-3f)) + 1);
         uploadHeight = std::min(picture->height, static_cast<int>(std::ceil(h - 1e-3f)) + 1);
         w = static_cast<float>(uploadWidth);
@@ -302,10 +326,13 @@ void SdlRenderer::DrawVideo() {
     SDL_RenderSetClipRect(target_, &clip);
     SDL_FRect dst{area.x + (area.width - w) / 2,
                   static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
-    if (uploadWidth != picture->width || uploadHeight != picture->height) {
+    const bool pixelForPixel = uploadWidth != picture->width || uploadHeight != picture->height;
+    if (pixelForPixel) {
         dst.x = std::round(dst.x);
         dst.y = std::round(dst.y);
     }
+    // Drawn pixel for pixel, a picture needs no filtering, which costs a CPU-rasterised OpenGL as much again.
+    SDL_SetTextureScaleMode(videoTexture_, pixelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
     SDL_RenderSetClipRect(target_, nullptr);
 }
@@ -324,7 +351,7 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
     if (!Complete(picture))
         return false;
     const bool yuv = picture.layout == VideoFrame::Layout::Yuv420;
-    const std::uint32_t format = yuv ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+    const std::uint32_t format = yuv && !convertVideo_ ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
     const int colors = yuv ? static_cast<int>(picture.colors) : -1;
     // SDL's mapping from YUV is one setting for the whole library. Its renderers read it when they make a
     // YUV texture (OpenGL), convert pixels (software) or draw one (OpenGL ES), so it is set before each. Left
@@ -357,10 +384,14 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
         if (yuv && (width != picture.width || height != picture.height) &&
             !ScaleVideo(picture, width, height, planes, strides))
             return false;
-        const int rc =
-            yuv ? SDL_UpdateYUVTexture(videoTexture_, nullptr, planes[0], strides[0], planes[1], strides[1],
-                                       planes[2], strides[2])
-                : SDL_UpdateTexture(videoTexture_, nullptr, picture.rgba.data(), picture.width * 4);
+        int rc = 0;
+        if (yuv && convertVideo_)
+            rc = ConvertVideo(picture.colors, planes, strides, width, height) ? 0 : -1;
+        else if (yuv)
+            rc = SDL_UpdateYUVTexture(videoTexture_, nullptr, planes[0], strides[0], planes[1], strides[1],
+                                      planes[2], strides[2]);
+        else
+            rc = SDL_UpdateTexture(videoTexture_, nullptr, picture.rgba.data(), picture.width * 4);
         if (rc != 0)
             return false;
         videoHeld_ = &picture;
@@ -375,6 +406,30 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
 
 bool SdlRenderer::Holds(const VideoFrame& picture) const {
     return videoTexture_ && videoHeld_ == &picture && videoSerial_ == picture.serial;
+}
+
+bool SdlRenderer::ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,
+                               const std::array<int, 3>& strides, int width, int height) {
+    // A strip of rows at a time (an even number, so each starts on a chroma row): a small buffer instead
+    // of a second whole picture.
+    constexpr int kStripRows = 32;
+    convertedVideo_.resize(static_cast<std::size_t>(width) * kStripRows * 4);
+    // libyuv's ABGR is R, G, B, A in memory: SDL's RGBA32.
+    const auto convert = colors == VideoFrame::YuvColors::Bt601Full      ? libyuv::J420ToABGR
+                         : colors == VideoFrame::YuvColors::Bt709Limited ? libyuv::H420ToABGR
+                                                                         : libyuv::I420ToABGR;
+    for (int row = 0; row < height; row += kStripRows) {
+        const int rows = std::min(kStripRows, height - row);
+        if (convert(planes[0] + static_cast<std::ptrdiff_t>(row) * strides[0], strides[0],
+                    planes[1] + static_cast<std::ptrdiff_t>(row / 2) * strides[1], strides[1],
+                    planes[2] + static_cast<std::ptrdiff_t>(row / 2) * strides[2], strides[2],
+                    convertedVideo_.data(), width * 4, width, rows) != 0)
+            return false;
+        const SDL_Rect strip{0, row, width, rows};
+        if (SDL_UpdateTexture(videoTexture_, &strip, convertedVideo_.data(), width * 4) != 0)
+            return false;
+    }
+    return true;
 }
 
 bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,

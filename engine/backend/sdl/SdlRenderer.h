@@ -1,9 +1,9 @@
 #pragma once
 // Draws the runtime's user interface onto an SDL renderer: the current video picture (if any) full-screen
 // behind everything (RGBA, or the decoder's YUV planes, which SDL converts: in a shader on OpenGL and OpenGL
-// ES, itself on the software renderer), then every active canvas in the order and with the placements
-// UiGeometry gives (the geometry the event system hits with), each in its screen area: rotation and scale of
-// transforms included.
+// ES, itself on the software renderer; on an OpenGL rasterised on the CPU libyuv converts them first), then
+// every active canvas in the order and with the placements UiGeometry gives (the geometry the event system
+// hits with), each in its screen area: rotation and scale of transforms included.
 // Images draw their sprite tinted by their colour (a plain colour rect without a sprite) and only their
 // filled part, a sprite with border insets in nine patches; pictures are filtered linearly. Text labels draw
 // the lines TextLabel::Lines gives, from textures kept until their text, size, colour, font or scale change.
@@ -32,6 +32,7 @@
 
 #include "engine/core/Color32.h"
 #include "engine/core/Ref.h"
+#include "engine/media/VideoFrame.h"
 #include "engine/ui/AdOverlay.h"
 #include "engine/ui/Rect.h"
 
@@ -49,7 +50,6 @@ struct UiPlacement;
 class Image;
 class TextLabel;
 class Sprite;
-struct VideoFrame;
 class AdOverlayDrawer;
 class SdlFontFace;
 
@@ -94,6 +94,9 @@ class SdlRenderer {
     // The next DrawIfChanged draws whatever the frame holds (the window's contents were lost or damaged).
     void Invalidate() { haveDrawn_ = false; }
 
+    // Whether YUV pictures are converted to RGBA here before they are uploaded (an OpenGL rasterised on the
+    // CPU, where SDL's shader would convert every pixel drawn at several times the cost).
+    bool ConvertsVideo() const { return convertVideo_; }
     // How many text textures were made so far (the cache's effect is visible through it).
     std::size_t TextBuilds() const { return textBuilds_; }
 
@@ -147,6 +150,9 @@ class SdlRenderer {
     // describe.
     bool ScaleVideo(const VideoFrame& picture, int width, int height,
                     std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides);
+    // YUV planes of `width` x `height` converted to RGBA on the CPU and uploaded into the video texture.
+    bool ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,
+                      const std::array<int, 3>& strides, int width, int height);
     void DrawCanvas(const Canvas& canvas, Frame& frame);
     void DrawImage(Image& image, const UiPlacement& at, const Frame& frame);
     void DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame);
@@ -186,7 +192,7 @@ class SdlRenderer {
     std::uint32_t videoFormat_ = 0;
     // The YUV mapping the texture was made for; -1 for an RGBA one.
     int videoColors_ = -1;
-    // A YUV picture scaled down to the size it is drawn at (software renderer only).
+    // A YUV picture scaled down to the size it is drawn at (a renderer drawing on the CPU only).
     std::vector<std::uint8_t> scaledVideo_;
     std::uint64_t videoSerial_ = 0;
     // The description of the frame drawn last, and the one being compared with it.
@@ -195,6 +201,10 @@ class SdlRenderer {
     bool haveDrawn_ = false;
     std::unordered_map<int, SpriteEntry> sprites_;
     bool softwareRenderer_ = false;
+    // OpenGL rasterised on the CPU (Mesa's, under Xvfb): YUV pictures are converted to RGBA with libyuv and
+    // uploaded into an RGBA texture, a strip of rows at a time through convertedVideo_.
+    bool convertVideo_ = false;
+    std::vector<std::uint8_t> convertedVideo_;
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.
     bool bakeImages_ = false;
     std::unordered_map<int, BakedEntry> baked_;

@@ -8,6 +8,7 @@
 
 #include "engine/backend/sdl/SdlMediaBackend.h"
 #include "engine/backend/sdl/SdlRenderer.h"
+#include "engine/backend/sdl/WindowTarget.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/runtime/Runtime.h"
 
@@ -250,18 +251,13 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
         err << settings.noDisplayMessage << '\n';
         return false;
     }
-    SdlRenderer::FilterScaledPictures();
-    s.window =
-        SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    s.window = WindowTarget::OpenWindow(settings.title, settings.width, settings.height);
     if (!s.window) {
         err << settings.noDisplayMessage << '\n';
         return false;
     }
     SDL_SetWindowMinimumSize(s.window, settings.minWidth, settings.minHeight);
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (!s.renderer)
-        s.renderer = SDL_CreateRenderer(s.window, -1, 0);
+    s.renderer = WindowTarget::OpenRenderer(s.window);
     if (!s.renderer) {
         err << "callsim: error: the window opened but nothing can be drawn in it; run with --headless "
                "instead\n";

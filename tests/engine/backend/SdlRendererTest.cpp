@@ -4,18 +4,30 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/backend/headless/NullFontMetrics.h"
 #include "engine/backend/sdl/OffscreenTarget.h"
 #include "engine/backend/sdl/SdlFontMetrics.h"
+#include "engine/backend/sdl/WindowTarget.h"
 #include "engine/core/BackendSlot.h"
 #include "engine/media/VideoFrame.h"
 #include "engine/ui/Canvas.h"
@@ -420,6 +432,110 @@ TEST(SdlRendererTest, AYuvPictureLargerThanTheScreenCoversItToEveryEdge) {
         // The halves meet in the middle, give or take the filter's reach.
         EXPECT_TRUE(Near(f.At(kWidth / 2, kHeight / 2 + 3), top, 3));
         EXPECT_TRUE(Near(f.At(kWidth / 2, kHeight / 2 - 4), bottom, 3));
+    }
+}
+
+// A virtual X display (Xvfb) for this process while it lives: SDL's OpenGL renderer on it is Mesa's, drawn
+// by the CPU, as the player's window has it there. Empty when Xvfb is not installed or does not start.
+class VirtualDisplay {
+  public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {
+            const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+            const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("640x960x24"),
+            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+        const bool started = posix_spawnp(&server_, "Xvfb", &actions, nullptr, argv, environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        std::string number;
+        for (char c; started && read(fds[0], &c, 1) == 1 && c != '\n';)
+            number += c;
+        close(fds[0]);
+        if (!started)
+            server_ = 0;
+        if (!number.empty()) {
+            name_ = ":" + number;
+            if (const char* before = std::getenv("DISPLAY"))
+                before_ = before;
+            setenv("DISPLAY", name_.c_str(), 1);
+        }
+    }
+    ~VirtualDisplay() {
+        if (!name_.empty())
+            before_ ? setenv("DISPLAY", before_->c_str(), 1) : unsetenv("DISPLAY");
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    bool Up() const { return !name_.empty(); }
+
+  private:
+    pid_t server_ = 0;
+    std::string name_;
+    std::optional<std::string> before_;
+};
+
+// On an OpenGL rasterised by the CPU the renderer converts YUV itself (libyuv) into an RGBA texture, scaled
+// down first when the picture is drawn smaller: the mappings, the picture's rows top first and its cover of
+// the window to every edge must come out as from SDL's own conversion.
+TEST(SdlRendererTest, OnACpuRasterisedOpenGlAYuvPictureDrawsAsSdlConvertsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's display connection (D-Bus, X11) and Mesa keep blocks for the life of the process, some made as
+    // it first draws; the renderer's own memory is checked by the tests above.
+    __lsan::ScopedDisabler libraries;
+#endif
+    VirtualDisplay display;
+    if (!display.Up())
+        GTEST_SKIP() << "no Xvfb to open a window on";
+    WindowTarget target(kWidth, kHeight);
+    if (target.RendererName() != "opengl")
+        GTEST_SKIP() << "the window draws with " << target.RendererName() << ", not OpenGL";
+    TestWorld world;
+    world.rt.GetDevice().screenWidth = target.Width();
+    world.rt.GetDevice().screenHeight = target.Height();
+    SdlRenderer renderer(world.rt, target.Renderer());
+    EXPECT_TRUE(renderer.ConvertsVideo());
+    struct Case {
+        int width, height;
+        VideoFrame::YuvColors colors;
+        double kr, kb;
+        bool full;
+    };
+    // The window's size, larger (scaled down first: odd sizes, wider, taller) and smaller (drawn scaled up).
+    const Case cases[] = {
+        {kWidth, kHeight, VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
+        {401, 1201, VideoFrame::YuvColors::Bt709Limited, 0.2126, 0.0722, false},
+        {700, 960, VideoFrame::YuvColors::Bt601Full, 0.299, 0.114, true},
+        {480, 1280, VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
+        {100, 200, VideoFrame::YuvColors::Bt601Limited, 0.299, 0.114, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        YuvPicture picture(c.width, c.height);
+        picture.frame.colors = c.colors;
+        renderer.SetVideoSource([&] { return &picture.frame; });
+        renderer.Draw();
+        const Color32 top = FromYuv(c.kr, c.kb, c.full, 150, 100, 180),
+                      bottom = FromYuv(c.kr, c.kb, c.full, 60, 100, 180);
+        for (const int x : {0, kWidth / 2, kWidth - 1}) {
+            EXPECT_TRUE(Near(target.PixelAt(x, 0), top, 3))
+                << "top at " << x << ": " << Rgb(target.PixelAt(x, 0));
+            EXPECT_TRUE(Near(target.PixelAt(x, kHeight - 1), bottom, 3))
+                << "bottom at " << x << ": " << Rgb(target.PixelAt(x, kHeight - 1));
+        }
+        EXPECT_TRUE(Near(target.PixelAt(kWidth / 2, kHeight / 2 - 4), top, 3));
+        EXPECT_TRUE(Near(target.PixelAt(kWidth / 2, kHeight / 2 + 3), bottom, 3));
     }
 }
 

@@ -64,8 +64,9 @@ void SoundFeeder::Run() {
         }
         batch.clear();
         lock.lock();
-        std::erase_if(sounds_,
-                      [&spent](const auto& s) { return std::ranges::find(spent, s.get()) != spent.end(); });
+        std::erase_if(sounds_, [&spent](const auto& s) {
+            return std::find(spent.begin(), spent.end(), s.get()) != spent.end();
+        });
         wake_.wait_for(lock, kTopUpEvery, [this] { return stopping_ || added_; });
     }
 }

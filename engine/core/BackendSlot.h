@@ -5,7 +5,7 @@
 // Install replaces the earlier one, so a headless stand-in installed first gives way to the real backend.
 // Usage:
 //   BackendSlot<FontBackend>::Install({.open = &SdlFontMetrics::Open});
-//   auto metrics = BackendSlot<FontBackend>::Require("fonts cannot be opened").open(bytes);
+//   auto metrics = BackendSlot<FontBackend>::Require("fonts cannot be opened").open(file);
 // Install before the first runtime starts, never while the engine uses the backend. Main thread only.
 
 #include <optional>

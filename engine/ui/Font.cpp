@@ -7,9 +7,8 @@
 
 namespace engine {
 
-Font::Font(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {
-    metrics_ = BackendSlot<FontBackend>::Require("fonts cannot be opened").open(bytes_);
-}
+Font::Font(const std::filesystem::path& file)
+    : metrics_(BackendSlot<FontBackend>::Require("fonts cannot be opened").open(file)) {}
 
 Font::~Font() = default;
 

@@ -1,9 +1,9 @@
 #pragma once
 // A packaged TrueType font (".ttf"), measured by the font backend the player installed (FontBackend;
-// see FontMetrics), with no display needed. The file's bytes are kept for the backend. One font size unit is
-// one canvas unit. Main thread only.
+// see FontMetrics), with no display needed. The backend reads the file itself, as it needs it. One font size
+// unit is one canvas unit. Main thread only.
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,8 +16,8 @@ namespace engine {
 
 class Font : public Asset {
   public:
-    // IoError when no font backend is installed or the bytes are not a font it can open.
-    explicit Font(std::vector<std::uint8_t> bytes);
+    // IoError when no font backend is installed or `file` is not a font it can open.
+    explicit Font(const std::filesystem::path& file);
     ~Font() override;
 
     // Width of one line of UTF-8 text.
@@ -33,7 +33,6 @@ class Font : public Asset {
     FontMetrics& Metrics() { return *metrics_; }
 
   private:
-    std::vector<std::uint8_t> bytes_;
     std::unique_ptr<FontMetrics> metrics_;
 };
 

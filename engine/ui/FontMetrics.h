@@ -1,19 +1,19 @@
 #pragma once
 // What a font backend provides for one font file (SDL2_ttf in engine/backend/sdl): the width of a line of
 // UTF-8 text and the distance between baselines, each at a size in pixels. One font size unit is one canvas
-// unit. The font's bytes outlive the metrics made from them. Main thread only.
+// unit. The metrics may read the file again for as long as they live (a face reads its glyphs as it needs
+// them), so no copy of it is kept in memory. Main thread only.
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <span>
 #include <string_view>
 
 namespace engine {
 
 class FontMetrics {
   public:
-    // Makes the metrics of the font in `bytes`; IoError when they are not a font the backend can open.
-    using Opener = std::unique_ptr<FontMetrics> (*)(std::span<const std::uint8_t> bytes);
+    // Makes the metrics of the font in `file`; IoError when it is not a font the backend can open.
+    using Opener = std::unique_ptr<FontMetrics> (*)(const std::filesystem::path& file);
 
     virtual ~FontMetrics() = default;
 

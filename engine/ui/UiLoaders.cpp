@@ -82,11 +82,9 @@ std::unique_ptr<Asset> LoadPng(const std::filesystem::path& file) {
 }
 
 std::unique_ptr<Asset> LoadTtf(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    if (!std::ifstream(file, std::ios::binary))
         throw IoError("cannot read " + file.string());
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return std::make_unique<Font>(std::move(bytes));
+    return std::make_unique<Font>(file);
 }
 
 }  // namespace

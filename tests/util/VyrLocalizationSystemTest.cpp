@@ -394,10 +394,8 @@ TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
 
 TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
     const std::filesystem::path fontFile = TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf";
-    std::ifstream in(fontFile, std::ios::binary);
-    ASSERT_TRUE(in) << fontFile;
-    engine::Font font(
-        std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    ASSERT_TRUE(std::filesystem::is_regular_file(fontFile)) << fontFile;
+    engine::Font font(fontFile);
     for (const char* file : {"English", "Spanish", "Portuguese", "Vietnam"}) {
         const auto pairs = PackagedPairs(file);
         ASSERT_GE(pairs.size(), kAppKeys.size()) << file;

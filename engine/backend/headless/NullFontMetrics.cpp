@@ -2,19 +2,20 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <fstream>
 
 #include "engine/core/Error.h"
 
 namespace engine {
 
-std::unique_ptr<FontMetrics> NullFontMetrics::Open(std::span<const std::uint8_t> bytes) {
+std::unique_ptr<FontMetrics> NullFontMetrics::Open(const std::filesystem::path& file) {
     // The sfnt version tags: TrueType (0x00010000 or "true"), OpenType ("OTTO") and a collection ("ttcf").
-    static constexpr std::array<std::array<std::uint8_t, 4>, 4> kTags = {
+    static constexpr std::array<std::array<char, 4>, 4> kTags = {
         {{0, 1, 0, 0}, {'t', 'r', 'u', 'e'}, {'O', 'T', 'T', 'O'}, {'t', 't', 'c', 'f'}}};
-    const bool font = bytes.size() >= 4 && std::any_of(kTags.begin(), kTags.end(), [&](const auto& tag) {
-                          return std::memcmp(bytes.data(), tag.data(), tag.size()) == 0;
-                      });
+    std::array<char, 4> head{};
+    std::ifstream in(file, std::ios::binary);
+    const bool font = in.read(head.data(), head.size()) &&
+                      std::any_of(kTags.begin(), kTags.end(), [&](const auto& tag) { return head == tag; });
     if (!font)
         throw IoError("cannot open the font: it is not a TrueType or OpenType font");
     return std::make_unique<NullFontMetrics>();

@@ -3,9 +3,8 @@
 // apart, whatever the font; every character counts as drawn by it. Layouts come out the same on every
 // machine, only not as a real font would measure them. Main thread only.
 
-#include <cstdint>
+#include <filesystem>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "engine/ui/FontMetrics.h"
@@ -14,8 +13,8 @@ namespace engine {
 
 class NullFontMetrics final : public FontMetrics {
   public:
-    // IoError when the bytes do not start as a TrueType or OpenType font does.
-    static std::unique_ptr<FontMetrics> Open(std::span<const std::uint8_t> bytes);
+    // IoError when the file does not start as a TrueType or OpenType font does.
+    static std::unique_ptr<FontMetrics> Open(const std::filesystem::path& file);
 
     float MeasureWidth(std::string_view text, int size) override;
     float LineHeight(int size) override;

@@ -21,12 +21,6 @@ void Start() {
 
 }  // namespace
 
-SdlFontFace::SdlFontFace(std::span<const std::uint8_t> bytes) {
-    Start();
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    Opened(rw ? TTF_OpenFontRW(rw, 1, kFirstSize) : nullptr, kFirstSize);
-}
-
 SdlFontFace::SdlFontFace(const std::filesystem::path& file) {
     Start();
     Opened(TTF_OpenFont(file.string().c_str(), kFirstSize), kFirstSize);

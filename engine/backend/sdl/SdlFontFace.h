@@ -1,16 +1,15 @@
 #pragma once
 // One SDL2_ttf font over one TrueType file, serving every pixel size from that one face: a face costs about
 // 185 KB of tables, so the metrics, the renderer and the advertisement overlay share the Font asset's face
-// (SdlFontMetrics::FaceOf) instead of opening the file once per size and user. A size change empties the
+// (SdlFontMetrics::FaceOf) instead of opening the file once per size and user. The face reads its glyphs
+// from the file as it needs them, so the file's bytes are not kept in memory. A size change empties the
 // face's glyph cache, and setting even the same size again does, so At changes it only when it differs.
 // Usage:
-//   SdlFontFace face(bytes);
+//   SdlFontFace face(resourcesRoot / "Fonts/DejaVuSans.ttf");
 //   TTF_SizeUTF8(face.At(32), "text", &w, &h);  // the pointer is set to 32 until the next At
 // Main thread only (as all of SDL2_ttf's use here): the face's size is state that every caller changes.
 
-#include <cstdint>
 #include <filesystem>
-#include <span>
 
 struct _TTF_Font;
 
@@ -18,9 +17,6 @@ namespace engine {
 
 class SdlFontFace {
   public:
-    // IoError when SDL2_ttf does not start or `bytes` are not a font it can open. The bytes must outlive
-    // the face.
-    explicit SdlFontFace(std::span<const std::uint8_t> bytes);
     // IoError when SDL2_ttf does not start or `file` does not open as a font.
     explicit SdlFontFace(const std::filesystem::path& file);
     ~SdlFontFace();

@@ -10,10 +10,10 @@
 
 namespace engine {
 
-SdlFontMetrics::SdlFontMetrics(std::span<const std::uint8_t> bytes) : face_(bytes) {}
+SdlFontMetrics::SdlFontMetrics(const std::filesystem::path& file) : face_(file) {}
 
-std::unique_ptr<FontMetrics> SdlFontMetrics::Open(std::span<const std::uint8_t> bytes) {
-    return std::make_unique<SdlFontMetrics>(bytes);
+std::unique_ptr<FontMetrics> SdlFontMetrics::Open(const std::filesystem::path& file) {
+    return std::make_unique<SdlFontMetrics>(file);
 }
 
 SdlFontFace* SdlFontMetrics::FaceOf(Font& font) {

@@ -1,12 +1,11 @@
 #pragma once
-// Font metrics over SDL2_ttf: one face over the bytes the Font asset keeps (SdlFontFace), set to each size
-// asked for. The renderer and the advertisement overlay draw with that same face (FaceOf). Needs no display.
-// Main thread only.
+// Font metrics over SDL2_ttf: one face over the font's file (SdlFontFace), set to each size asked for. The
+// renderer and the advertisement overlay draw with that same face (FaceOf). Needs no display. Main thread
+// only.
 
-#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
-#include <span>
 #include <string_view>
 
 #include "engine/backend/sdl/SdlFontFace.h"
@@ -18,10 +17,10 @@ class Font;
 
 class SdlFontMetrics final : public FontMetrics {
   public:
-    // IoError when SDL2_ttf does not start or the bytes are not a font it can open.
-    explicit SdlFontMetrics(std::span<const std::uint8_t> bytes);
+    // IoError when SDL2_ttf does not start or `file` is not a font it can open.
+    explicit SdlFontMetrics(const std::filesystem::path& file);
 
-    static std::unique_ptr<FontMetrics> Open(std::span<const std::uint8_t> bytes);
+    static std::unique_ptr<FontMetrics> Open(const std::filesystem::path& file);
     // The face `font` is measured with, when SDL2_ttf measures it; none for another backend's metrics.
     static SdlFontFace* FaceOf(Font& font);
     SdlFontFace& Face() { return face_; }

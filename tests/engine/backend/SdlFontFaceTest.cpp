@@ -24,11 +24,6 @@ std::filesystem::path FontFile() {
     return TestWorld::SourceDir() / "Resources/Fonts/DejaVuSans.ttf";
 }
 
-std::vector<std::uint8_t> FontBytes() {
-    std::ifstream in(FontFile(), std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // The text drawn white, as rows of RGBA bytes.
 std::vector<std::uint8_t> Drawn(TTF_Font* font, const std::string& text, int& width, int& height) {
     std::vector<std::uint8_t> pixels;
@@ -50,9 +45,7 @@ std::vector<std::uint8_t> Drawn(TTF_Font* font, const std::string& text, int& wi
 // One face is switched between sizes by every user (metrics, renderer, overlay); what it draws and measures
 // at a size must not depend on the sizes it had before.
 TEST(SdlFontFaceTest, ASharedFaceDrawsAndMeasuresAsAFaceOfItsOwnAtEverySize) {
-    const std::vector<std::uint8_t> bytes = FontBytes();
-    ASSERT_GT(bytes.size(), 100'000u);
-    SdlFontMetrics metrics(bytes);
+    SdlFontMetrics metrics(FontFile());
     SdlFontFace& face = metrics.Face();
     const std::vector<std::string> texts = {"Hello, how are you?", "AVAWAY Tj ffi", "Привет, мир", "12:45 ✓✓",
                                             "مرحبا بك"};
@@ -84,9 +77,10 @@ TEST(SdlFontFaceTest, ASharedFaceDrawsAndMeasuresAsAFaceOfItsOwnAtEverySize) {
 }
 
 TEST(SdlFontFaceTest, WhatIsNotAFontIsAnIoError) {
-    const std::vector<std::uint8_t> junk(4096, 0x5a);
-    EXPECT_THROW(SdlFontFace{std::span<const std::uint8_t>(junk)}, IoError);
-    EXPECT_THROW(SdlFontFace{TestWorld::SourceDir() / "no-such-font.ttf"}, IoError);
+    const auto dir = TestWorld::NewTempDir("sdl-font-face");
+    std::ofstream(dir / "junk.ttf", std::ios::binary) << std::string(4096, 'Z');
+    EXPECT_THROW(SdlFontFace{dir / "junk.ttf"}, IoError);
+    EXPECT_THROW(SdlFontFace{dir / "no-such-font.ttf"}, IoError);
     // A failed open gives its start of the font library back: a later face still opens.
     SdlFontFace face(FontFile());
     EXPECT_NE(face.At(20), nullptr);

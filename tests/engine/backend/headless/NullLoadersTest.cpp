@@ -18,14 +18,8 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::uint8_t> FileBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 TEST(NullFontMetricsTest, OpensFontsOnlyAndMeasuresOneAdvanceACharacter) {
-    const auto font = FileBytes(TestWorld::SourceDir() / "Resources/Fonts/DejaVuSans.ttf");
-    auto metrics = NullFontMetrics::Open(font);
+    auto metrics = NullFontMetrics::Open(TestWorld::SourceDir() / "Resources/Fonts/DejaVuSans.ttf");
     struct Case {
         std::string text;
         float width;
@@ -36,10 +30,12 @@ TEST(NullFontMetricsTest, OpensFontsOnlyAndMeasuresOneAdvanceACharacter) {
     EXPECT_FLOAT_EQ(metrics->LineHeight(20), 24);
     EXPECT_TRUE(metrics->HasGlyph(U'日'));
 
+    const auto dir = TestWorld::NewTempDir("null-fonts");
     for (const std::string& bytes : {std::string(), std::string("ab"), std::string("not a font at all")}) {
-        const std::vector<std::uint8_t> data(bytes.begin(), bytes.end());
-        EXPECT_THROW(NullFontMetrics::Open(data), IoError) << bytes;
+        std::ofstream(dir / "font.ttf", std::ios::binary | std::ios::trunc) << bytes;
+        EXPECT_THROW(NullFontMetrics::Open(dir / "font.ttf"), IoError) << bytes;
     }
+    EXPECT_THROW(NullFontMetrics::Open(dir / "none.ttf"), IoError);
 }
 
 TEST(NullPictureDecoderTest, PngLoadsBlankAtItsHeadersSizeAndOtherFilesFail) {

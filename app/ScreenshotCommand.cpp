@@ -31,10 +31,14 @@ void ScreenshotCommand::Register(Driver& driver) {
             // A window's backend has the picture on screen; headless, the playing video is decoded up to its
             // player's time for this one picture.
             if (auto* media =
-                    dynamic_cast<engine::SdlMediaBackend*>(&engine::MediaSystem::Of(runtime).Backend()))
+                    dynamic_cast<engine::SdlMediaBackend*>(&engine::MediaSystem::Of(runtime).Backend())) {
                 renderer.SetVideoSource([media] { return media->CurrentVideoFrame(); });
-            else
+                // The window's picture may be only in the window's texture by now: then the next one is
+                // shown at once, which this renderer can upload.
+                renderer.SetVideoHandback(nullptr, [media] { return media->RestoreVideoFrame(); });
+            } else {
                 renderer.SetVideoSource([&still] { return still.Picture(); });
+            }
             renderer.SetAdOverlaySource([&runtime] { return sdk::AdNetwork::For(runtime).Overlay(); });
             renderer.Draw();
             target.SavePng(file);

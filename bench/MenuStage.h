@@ -25,8 +25,10 @@
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/media/MediaSystem.h"
 #include "engine/media/VideoFrame.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/runtime/Runtime.h"
 #include "screens/JOVMenuView.h"
+#include "screens/JVOVideoPlayer.h"
 #include "sdk/AdNetwork.h"
 #include "tsdk/ads/InstallStartupHooks.h"
 
@@ -59,6 +61,8 @@ class MenuStage {
             target_ = std::make_unique<engine::OffscreenTarget>(kMenuWidth, kMenuHeight);
             renderer_ = std::make_unique<engine::SdlRenderer>(runtime_, target_->Renderer());
             renderer_->SetVideoSource([this] { return backend_->CurrentVideoFrame(); });
+            renderer_->SetVideoHandback([this](const engine::VideoFrame& p) { backend_->LetGoVideoFrame(p); },
+                                        [this] { return backend_->RestoreVideoFrame(); });
             engine::Runtime& rt = runtime_;
             renderer_->SetAdOverlaySource([&rt] { return sdk::AdNetwork::For(rt).Overlay(); });
             runtime_.AddPresenter([this] {
@@ -101,6 +105,16 @@ class MenuStage {
     std::uint64_t PictureSerial() const {
         const engine::VideoFrame* picture = backend_ ? backend_->CurrentVideoFrame() : nullptr;
         return picture ? picture->serial : 0;
+    }
+
+    // Whether the picture on screen is not the one due at the menu player's time (its worker was behind).
+    bool PictureLate() const {
+        const engine::VideoFrame* picture = backend_ ? backend_->CurrentVideoFrame() : nullptr;
+        const engine::VideoPlayer* player =
+            JVOVideoPlayer::Instance ? JVOVideoPlayer::Instance->videoPlayer.Get() : nullptr;
+        if (!picture || !player || !player->IsPlaying() || !player->GetClip())
+            return false;
+        return player->GetClip()->FrameAt(picture->pts) != player->GetFrame();
     }
 
   private:

@@ -6,10 +6,13 @@
 // and the last picture stays. The file is opened by Open, so a clip that cannot be played fails there. Usage:
 //   std::unique_ptr<VideoDecoder> decoder = VideoDecoder::Open(clip.GetFilePath(), /*loop=*/true);
 //   const VideoFrame* picture = decoder->FrameAt(0.4);   // nullptr until the first picture is decoded
-// FrameAt, Current and the destructor belong to one thread (the main thread); the worker only fills the
-// queue.
+// A renderer that has copied the shown picture into a texture of its own says so (LetGo): the decoder then
+// takes its pixels back when it needs the room for the next one, so it keeps two pictures, not three.
+// FrameAt, Current, LetGo, Restore and the destructor belong to one thread (the main thread); the worker
+// only fills the queue.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -34,6 +37,14 @@ class VideoDecoder {
     // or the file has ended. So the answer does not depend on how far the worker had got, which still
     // pictures (screenshots) need. Gives what it has once `timeout` runs out.
     virtual const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) = 0;
+    // The picture numbered `serial` is held elsewhere now (a texture): while it is the one shown, its pixels
+    // go back to the decoder as soon as the worker needs them for the next picture. Current() then gives it
+    // without pixels. A picture that is not the one shown is ignored.
+    virtual void LetGo(std::uint64_t serial) = 0;
+    // A shown picture with its pixels, for a renderer whose copy was lost after LetGo: the one shown if it
+    // still has them, else the next decoded picture, shown now (less than one picture's time early), waiting
+    // up to `timeout` for the worker to make it. Current() as it stands when none comes in time.
+    virtual const VideoFrame* Restore(std::chrono::milliseconds timeout) = 0;
     // Waits until a picture is queued or the worker has stopped; false when none came in time.
     virtual bool WaitForPicture(std::chrono::milliseconds timeout) = 0;
     // The clip's own picture size.

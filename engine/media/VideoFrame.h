@@ -6,7 +6,9 @@
 //   how they map to RGB; the renderer converts them when it draws. The bytes belong to the decoder's
 //   picture, which `owner` keeps alive for as long as any copy of the frame holds it, so handing a picture on
 //   copies no pixels.
-// `serial` changes with every new picture, so a renderer uploads it only when it is new.
+// `serial` changes with every new picture, so a renderer uploads it only when it is new. Once a renderer's
+// texture holds the picture, the decoder may take its pixels back (VideoDecoder::LetGo): the frame then keeps
+// its size, layout, time and serial but no pixels (HasPixels() is false).
 
 #include <array>
 #include <cstdint>
@@ -32,6 +34,8 @@ struct VideoFrame {
     // Seconds from the start of the clip.
     double pts = 0;
     std::uint64_t serial = 0;
+
+    bool HasPixels() const { return layout == Layout::Rgba ? !rgba.empty() : planes[0] != nullptr; }
 };
 
 }  // namespace engine

@@ -20,8 +20,14 @@ namespace {
 
 // Pictures queued ahead of time. The worker holds the next one decoded while it waits for room, so two
 // pictures are ready beyond the one shown: enough to ride out a slow frame (130 ms of a 15 frames a second
-// clip). Each further one costs a whole picture in the decoder's pool (1.4 MB at 720 x 1280).
+// clip).
 constexpr std::size_t kQueueLength = 1;
+// Pictures out of the worker's hands before it makes another: the queued one and the shown one, until a
+// renderer has let the shown one go. The picture being made and the decoder's reference (the last one made,
+// which is one of those two or the one it holds) then take two buffers of its pool, not three (1.4 MB each
+// at 720 x 1280). A window that draws every picture lets each go at once, so two stay ready ahead; without
+// one, one does.
+constexpr std::size_t kPicturesOut = 2;
 // Frame times add up with rounding; a picture is due when this close to its time.
 constexpr double kSlack = 1e-6;
 
@@ -161,6 +167,16 @@ bool FfmpegVideoDecoder::WaitForPicture(std::chrono::milliseconds timeout) {
            !queue_.empty();
 }
 
+void FfmpegVideoDecoder::TakeFront() {
+    if (!current_.rgba.empty() && spare_.size() < kQueueLength)
+        spare_.push_back(std::move(current_.rgba));
+    // The replaced picture's buffer goes back to the decoder here, before the worker can look again.
+    current_ = std::move(queue_.front().frame);
+    queue_.pop_front();
+    current_.serial = ++serial_;
+    shownHeld_ = true;
+}
+
 const VideoFrame* FfmpegVideoDecoder::FrameAt(double time) {
     if (time + kSlack < lastTime_)
         ++pass_;
@@ -170,20 +186,58 @@ const VideoFrame* FfmpegVideoDecoder::FrameAt(double time) {
         std::lock_guard lock(mutex_);
         // Pictures of an earlier pass, and those of this pass that are due, go by; the last of them shows.
         while (!queue_.empty()) {
-            Queued& front = queue_.front();
+            const Queued& front = queue_.front();
             if (front.pass > pass_ || (front.pass == pass_ && front.frame.pts > time + kSlack))
                 break;
-            if (!current_.rgba.empty() && spare_.size() < kQueueLength)
-                spare_.push_back(std::move(current_.rgba));
-            current_ = std::move(front.frame);
-            queue_.pop_front();
+            TakeFront();
             took = true;
         }
     }
-    if (took) {
-        current_.serial = ++serial_;
+    if (took)
         changed_.notify_all();
+    else
+        GiveBackShown();
+    return Current();
+}
+
+void FfmpegVideoDecoder::LetGo(std::uint64_t serial) {
+    if (serial == 0 || serial != serial_)
+        return;
+    letGo_ = serial;
+    GiveBackShown();
+}
+
+void FfmpegVideoDecoder::GiveBackShown() {
+    if (letGo_ != serial_ || !current_.HasPixels())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        // A clip that has ended, or a worker still busy, keeps the picture: a redraw may want it again.
+        if (!wantsRoom_)
+            return;
+        if (!current_.rgba.empty() && spare_.size() < kQueueLength)
+            spare_.push_back(std::move(current_.rgba));
+        current_.rgba.clear();
+        // Released with the mutex held, so the buffer is back in the pool before the worker asks for one.
+        current_.owner.reset();
+        current_.planes = {};
+        shownHeld_ = false;
     }
+    changed_.notify_all();
+}
+
+const VideoFrame* FfmpegVideoDecoder::Restore(std::chrono::milliseconds timeout) {
+    if (!serial_ || current_.HasPixels())
+        return Current();
+    {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, timeout, [this] { return !queue_.empty() || finished_; }) ||
+            queue_.empty())
+            return Current();
+        // Even the next pass's first picture: FrameAt goes on to the next pass once the clock wraps.
+        TakeFront();
+    }
+    changed_.notify_all();
     return Current();
 }
 
@@ -203,6 +257,17 @@ const VideoFrame* FfmpegVideoDecoder::SettledFrameAt(double time, std::chrono::m
             !changed_.wait_until(lock, deadline, [this] { return !queue_.empty() || finished_; }))
             return Current();
     }
+}
+
+bool FfmpegVideoDecoder::WaitForRoom() {
+    std::unique_lock lock(mutex_);
+    auto room = [this] { return stop_ || queue_.size() + (shownHeld_ ? 1 : 0) < kPicturesOut; };
+    if (!room()) {
+        wantsRoom_ = true;
+        changed_.wait(lock, room);
+        wantsRoom_ = false;
+    }
+    return !stop_;
 }
 
 void FfmpegVideoDecoder::Work() {
@@ -267,8 +332,12 @@ void FfmpegVideoDecoder::Work() {
         }
         const int rc = av_read_frame(c.format, c.packet);
         if (rc >= 0) {
-            if (c.packet->stream_index == c.stream && avcodec_send_packet(c.codec, c.packet) >= 0)
-                running = drain();
+            // The decoder makes its next picture as the packet goes in, so the room for it comes first.
+            if (c.packet->stream_index == c.stream) {
+                running = WaitForRoom();
+                if (running && avcodec_send_packet(c.codec, c.packet) >= 0)
+                    running = drain();
+            }
             av_packet_unref(c.packet);
             continue;
         }

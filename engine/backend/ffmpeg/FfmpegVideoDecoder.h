@@ -2,7 +2,8 @@
 // The VideoDecoder over FFmpeg: one worker thread reads and decodes the file a few pictures ahead of when
 // they are due. 8-bit 4:2:0 pictures in colours a renderer converts itself (BT.601, BT.709 in limited range)
 // are handed on as the decoder made them, their planes shared, not copied; any other picture is converted to
-// RGBA (PictureConverter).
+// RGBA (PictureConverter). The worker makes a picture only while fewer than two are out of its hands (the one
+// shown, until a renderer lets it go, and the one queued), so the decoder's pool holds two pictures.
 
 #include <chrono>
 #include <condition_variable>
@@ -33,6 +34,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     const VideoFrame* FrameAt(double time) override;
     const VideoFrame* Current() const override { return serial_ ? &current_ : nullptr; }
     const VideoFrame* SettledFrameAt(double time, std::chrono::milliseconds timeout) override;
+    void LetGo(std::uint64_t serial) override;
+    const VideoFrame* Restore(std::chrono::milliseconds timeout) override;
     bool WaitForPicture(std::chrono::milliseconds timeout) override;
     int Width() const override;
     int Height() const override;
@@ -46,6 +49,12 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     };
 
     void Work();
+    // Makes the queue's first picture the one shown; the mutex is held.
+    void TakeFront();
+    // Gives the shown picture's pixels back when it was let go and the worker waits for them.
+    void GiveBackShown();
+    // Waits until the worker may make another picture; false when asked to stop.
+    bool WaitForRoom();
 
     std::unique_ptr<Context> context_;
     bool loop_;
@@ -58,11 +67,16 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     std::vector<std::vector<std::uint8_t>> spare_;
     bool stop_ = false;
     bool finished_ = false;
+    // The shown picture still has its pixels (they count against the pool), and the worker waits for room.
+    bool shownHeld_ = false;
+    bool wantsRoom_ = false;
     std::string error_;
     std::thread worker_;
 
     VideoFrame current_;
     std::uint64_t serial_ = 0;
+    // The serial of the shown picture once a renderer has let it go (0: not let go).
+    std::uint64_t letGo_ = 0;
     std::int64_t pass_ = 0;
     double lastTime_ = 0;
 };

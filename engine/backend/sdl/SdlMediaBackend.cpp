@@ -4,6 +4,7 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -24,6 +25,9 @@ constexpr int kInitialChannels = 32;
 constexpr std::size_t kKeptClipBytes = 512 * 1024;
 // The silent chunk a streamed channel loops, which its effect overwrites.
 constexpr std::size_t kSilenceBytes = 4096;
+// How long a renderer that lost its copy of the shown picture waits for the next one: a picture of the
+// packaged clips takes a few milliseconds to decode.
+constexpr std::chrono::milliseconds kRestoreWait{100};
 
 // When the pass of a loop under way at `now` began.
 std::uint64_t PassStart(std::uint64_t startedMs, double length, std::uint64_t now) {
@@ -453,12 +457,29 @@ void SdlMediaBackend::StopVideo(int playerId) {
     std::erase(videoOrder_, playerId);
 }
 
-const VideoFrame* SdlMediaBackend::CurrentVideoFrame() const {
+VideoDecoder* SdlMediaBackend::ShownDecoder() const {
     for (auto it = videoOrder_.rbegin(); it != videoOrder_.rend(); ++it) {
-        if (const VideoFrame* picture = videos_.at(*it)->Current())
-            return picture;
+        if (VideoDecoder* decoder = videos_.at(*it).get(); decoder->Current())
+            return decoder;
     }
     return nullptr;
+}
+
+const VideoFrame* SdlMediaBackend::CurrentVideoFrame() const {
+    const VideoDecoder* decoder = ShownDecoder();
+    return decoder ? decoder->Current() : nullptr;
+}
+
+void SdlMediaBackend::LetGoVideoFrame(const VideoFrame& picture) {
+    for (const auto& [id, decoder] : videos_) {
+        if (decoder->Current() == &picture)
+            decoder->LetGo(picture.serial);
+    }
+}
+
+const VideoFrame* SdlMediaBackend::RestoreVideoFrame() {
+    VideoDecoder* decoder = ShownDecoder();
+    return decoder ? decoder->Restore(kRestoreWait) : nullptr;
 }
 
 VideoDecoder* SdlMediaBackend::Decoder(int playerId) const {

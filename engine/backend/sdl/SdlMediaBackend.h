@@ -18,6 +18,8 @@
 //   MediaSystem::Of(runtime).SetBackend(
 //       std::make_unique<SdlMediaBackend>(runtime.GetLog(), &runtime.GetMainThreadQueue()));
 //   renderer.SetVideoSource([&] { return backend.CurrentVideoFrame(); });
+//   renderer.SetVideoHandback([&](const VideoFrame& p) { backend.LetGoVideoFrame(p); },
+//                             [&] { return backend.RestoreVideoFrame(); });
 // Main thread only; the log and the queue must outlive it.
 
 #include <cstdint>
@@ -62,6 +64,11 @@ class SdlMediaBackend final : public MediaBackend {
 
     // The picture of the player started last that still plays; nullptr when none shows anything.
     const VideoFrame* CurrentVideoFrame() const;
+    // A renderer's texture holds `picture` now (VideoDecoder::LetGo): its decoder may take the pixels back.
+    void LetGoVideoFrame(const VideoFrame& picture);
+    // The picture CurrentVideoFrame gives, with its pixels again, for a renderer that lost its copy of one
+    // let go (VideoDecoder::Restore: the next picture, shown a little early).
+    const VideoFrame* RestoreVideoFrame();
     // The decoder of a playing player (nullptr when it has none), for tests.
     VideoDecoder* Decoder(int playerId) const;
     // Long sounds streaming now (muted ones wait unopened and are not counted), for tests.
@@ -70,6 +77,9 @@ class SdlMediaBackend final : public MediaBackend {
     int FedSounds() const;
 
   private:
+    // The decoder whose picture CurrentVideoFrame gives.
+    VideoDecoder* ShownDecoder() const;
+
     struct Converted {
         std::vector<std::uint8_t> bytes;
         Mix_Chunk* chunk = nullptr;

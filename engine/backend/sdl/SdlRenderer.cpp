@@ -275,17 +275,45 @@ void SdlRenderer::Paint() {
 
 void SdlRenderer::SetAdOverlaySource(AdOverlaySource source) {
     adOverlaySource_ = std::move(source);
-    if (adOverlaySource_ && !adOverlayDrawer_) {
-        adOverlayDrawer_ = std::make_unique<AdOverlayDrawer>(
-            target_, [this] { return DefaultFace(); },
-            (runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf")).string(),
-            runtime_.GetLog());
-    }
+    if (adOverlaySource_ && !adOverlayDrawer_)
+        MakeAdOverlayDrawer();
+}
+
+void SdlRenderer::MakeAdOverlayDrawer() {
+    adOverlayDrawer_ = std::make_unique<AdOverlayDrawer>(
+        target_, [this] { return DefaultFace(); },
+        (runtime_.GetResources().Root() / (std::string(TextLabel::kDefaultFont) + ".ttf")).string(),
+        runtime_.GetLog());
+}
+
+void SdlRenderer::SetVideoHandback(VideoLetGo letGo, VideoSource restore) {
+    videoLetGo_ = std::move(letGo);
+    videoRestore_ = std::move(restore);
+}
+
+void SdlRenderer::TexturesLost() {
+    for (auto& [id, entry] : texts_)
+        FreeLines(entry);
+    texts_.clear();
+    for (auto& [id, entry] : baked_)
+        SDL_DestroyTexture(entry.texture);
+    baked_.clear();
+    for (auto& [id, entry] : sprites_)
+        SDL_DestroyTexture(entry.texture);
+    sprites_.clear();
+    if (videoTexture_)
+        SDL_DestroyTexture(videoTexture_);
+    videoTexture_ = nullptr;
+    videoHeld_ = nullptr;
+    // The overlay's drawer keeps textures of its own: a new one makes them again.
+    if (adOverlayDrawer_)
+        MakeAdOverlayDrawer();
+    Invalidate();
 }
 
 void SdlRenderer::DrawVideo() {
     const VideoFrame* picture = videoSource_ ? videoSource_() : nullptr;
-    if (!picture || !Complete(*picture))
+    if (!picture || picture->width <= 0 || picture->height <= 0)
         return;
     // Covers its part of the screen with the picture's shape kept; what sticks out is cut off.
     const Rect area = UiGeometry::BackdropArea(runtime_);
@@ -303,7 +331,7 @@ void SdlRenderer::DrawVideo() {
         w = static_cast<float>(uploadWidth);
         h = static_cast<float>(uploadHeight);
     }
-    if (!UploadVideo(*picture, uploadWidth, uploadHeight))
+    if (!UploadVideo(picture, uploadWidth, uploadHeight))
         return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(target_, &width, &height);
@@ -323,7 +351,19 @@ void SdlRenderer::DrawVideo() {
     SDL_RenderSetClipRect(target_, nullptr);
 }
 
-bool SdlRenderer::UploadVideo(const VideoFrame& picture, int width, int height) {
+bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
+    if (!shown->HasPixels()) {
+        if (Holds(*shown))
+            return true;
+        const VideoFrame* restored = videoRestore_ ? videoRestore_() : nullptr;
+        // With nothing to upload, an earlier picture still in the texture is better than a black backdrop.
+        if (!restored || !restored->HasPixels())
+            return videoTexture_ != nullptr;
+        shown = restored;
+    }
+    const VideoFrame& picture = *shown;
+    if (!Complete(picture))
+        return false;
     const bool yuv = picture.layout == VideoFrame::Layout::Yuv420;
     const std::uint32_t format = yuv && !convertVideo_ ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
     const int colors = yuv ? static_cast<int>(picture.colors) : -1;
@@ -350,9 +390,9 @@ bool SdlRenderer::UploadVideo(const VideoFrame& picture, int width, int height) 
         videoHeight_ = height;
         videoFormat_ = format;
         videoColors_ = colors;
-        videoSerial_ = picture.serial - 1;
+        videoHeld_ = nullptr;
     }
-    if (videoSerial_ != picture.serial) {
+    if (!Holds(picture)) {
         std::array<const std::uint8_t*, 3> planes = picture.planes;
         std::array<int, 3> strides = picture.strides;
         if (yuv && (width != picture.width || height != picture.height) &&
@@ -368,9 +408,18 @@ bool SdlRenderer::UploadVideo(const VideoFrame& picture, int width, int height) 
             rc = SDL_UpdateTexture(videoTexture_, nullptr, picture.rgba.data(), picture.width * 4);
         if (rc != 0)
             return false;
+        videoHeld_ = &picture;
         videoSerial_ = picture.serial;
+        // A texture that holds the picture at its own size can draw it at any size from now on; a scaled
+        // copy cannot, so then the source keeps the pixels for a change of size.
+        if (videoLetGo_ && width == picture.width && height == picture.height)
+            videoLetGo_(picture);
     }
     return true;
+}
+
+bool SdlRenderer::Holds(const VideoFrame& picture) const {
+    return videoTexture_ && videoHeld_ == &picture && videoSerial_ == picture.serial;
 }
 
 bool SdlRenderer::ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,

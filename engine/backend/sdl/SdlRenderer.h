@@ -56,6 +56,7 @@ class SdlFontFace;
 class SdlRenderer {
   public:
     using VideoSource = std::function<const VideoFrame*()>;
+    using VideoLetGo = std::function<void(const VideoFrame&)>;
     using AdOverlaySource = std::function<AdOverlay()>;
 
     SdlRenderer(Runtime& runtime, SDL_Renderer* target);
@@ -68,6 +69,15 @@ class SdlRenderer {
 
     // Where the picture behind the canvases comes from; none draws a black backdrop.
     void SetVideoSource(VideoSource source) { videoSource_ = std::move(source); }
+    // `letGo` is told each time the video texture has taken a picture whole, at the picture's own size, so
+    // the source need not keep its pixels. A picture without pixels is drawn from the texture that holds
+    // it (stretched, should its drawn size change on a software renderer, until the next picture); when no
+    // texture holds it (they were lost, or this renderer never had it), `restore` gives one with pixels.
+    // Without these every picture keeps its pixels.
+    void SetVideoHandback(VideoLetGo letGo, VideoSource restore);
+    // The renderer's textures are gone (SDL reset its device or its render targets): each is made again
+    // from what it shows when next drawn, and the next DrawIfChanged draws.
+    void TexturesLost();
     // What is drawn over the canvases each frame; none draws nothing there. Its texts use the packaged
     // default font.
     void SetAdOverlaySource(AdOverlaySource source);
@@ -139,7 +149,10 @@ class SdlRenderer {
     void DrawVideo();
     // Makes the video texture hold `picture` at `width` x `height` (new texture only when that size or the
     // picture's form changes, new pixels only when it is a new picture); false when nothing can be drawn.
-    bool UploadVideo(const VideoFrame& picture, int width, int height);
+    // A picture without pixels keeps the texture that holds it, at the size it has, or is restored.
+    bool UploadVideo(const VideoFrame*& picture, int width, int height);
+    // Whether the video texture holds `picture`.
+    bool Holds(const VideoFrame& picture) const;
     // `picture`'s planes scaled to `width` x `height` into scaledVideo_, which `planes` and `strides` then
     // describe.
     bool ScaleVideo(const VideoFrame& picture, int width, int height,
@@ -170,12 +183,17 @@ class SdlRenderer {
     SdlFontFace* FileFace(const std::string& file);
     std::string FontFile(TextLabel& label);
     void Prune();
+    void MakeAdOverlayDrawer();
     static void FreeLines(TextEntry& entry);
 
     Runtime& runtime_;
     SDL_Renderer* target_;
     VideoSource videoSource_;
+    VideoLetGo videoLetGo_;
+    VideoSource videoRestore_;
     SDL_Texture* videoTexture_ = nullptr;
+    // The picture the texture holds: where its source keeps it and its number there.
+    const VideoFrame* videoHeld_ = nullptr;
     int videoWidth_ = 0;
     int videoHeight_ = 0;
     std::uint32_t videoFormat_ = 0;

@@ -108,6 +108,12 @@ struct SdlWindow::State {
             case SDL_WINDOWEVENT:
                 HandleWindow(e.window);
                 break;
+            // Some drivers lose textures (a device reset, render targets on some): they are made again.
+            case SDL_RENDER_TARGETS_RESET:
+            case SDL_RENDER_DEVICE_RESET:
+                if (drawer)
+                    drawer->TexturesLost();
+                break;
             // Touch screens also make mouse events; those are left out so a touch counts once.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID)
@@ -268,6 +274,9 @@ bool SdlWindow::Open(const WindowSettings& settings, PointerInput& pointer, std:
     // The window's textures last as long as the sprites: their decoded pixels need not stay beside them.
     s.drawer->ReleaseSpritePixels(true);
     s.drawer->SetVideoSource([backend] { return backend->CurrentVideoFrame(); });
+    // The texture keeps the picture on screen, so the decoder need not: it makes the next one in its buffer.
+    s.drawer->SetVideoHandback([backend](const VideoFrame& picture) { backend->LetGoVideoFrame(picture); },
+                               [backend] { return backend->RestoreVideoFrame(); });
     s.pointer = &pointer;
     // On a desktop the keyboard types into whichever field has the focus.
     SDL_StartTextInput();

@@ -7,11 +7,13 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../media/MediaTestData.h"
+#include "support/TestWorld.h"
 
 using namespace engine;
 
@@ -105,6 +107,83 @@ TEST(FfmpegVideoDecoderTest, EachPictureComesInTheFormTheRendererCanDraw) {
         }
         EXPECT_EQ(decoder.TakeError(), "");
     }
+}
+
+// Steps through a clip a picture at a time, each one shown as it falls due, and let go once shown when
+// `letGo` (as a window's renderer does once its texture has it). Gives the distinct buffers the pictures'
+// luma came in: the decoder's pool.
+std::set<const std::uint8_t*> PoolWhileShowing(const std::filesystem::path& file, int pictures, double rate,
+                                               bool letGo) {
+    FfmpegVideoDecoder decoder(file, /*loop=*/false);
+    std::set<const std::uint8_t*> buffers;
+    for (int i = 0; i < pictures; ++i) {
+        const VideoFrame* picture = decoder.SettledFrameAt(i / rate, std::chrono::seconds(5));
+        if (!picture || !picture->HasPixels() || std::abs(picture->pts - i / rate) > 1e-3) {
+            ADD_FAILURE() << "picture " << i << " did not come";
+            break;
+        }
+        buffers.insert(picture->planes[0]);
+        if (letGo)
+            decoder.LetGo(picture->serial);
+    }
+    EXPECT_EQ(decoder.TakeError(), "");
+    return buffers;
+}
+
+TEST(FfmpegVideoDecoderTest, TheDecoderCyclesTwoPicturesWhetherOrNotTheShownOneIsLetGo) {
+    struct Case {
+        std::filesystem::path file;
+        int pictures;
+        double rate;
+    };
+    const Case cases[] = {
+        {MediaDir() / "clip.mp4", 20, 10},
+        {TestWorld::SourceDir() / "Resources" / "Videos" / "quirra_take1.mp4", 30, 15},
+    };
+    for (const Case& c : cases) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(c.file.filename().string() + (letGo ? ", let go" : ", kept"));
+            EXPECT_EQ(PoolWhileShowing(c.file, c.pictures, c.rate, letGo).size(), 2u);
+        }
+    }
+}
+
+TEST(FfmpegVideoDecoderTest, APictureLetGoGivesItsPixelsBackOnlyWhenTheNextOneNeedsThem) {
+    FfmpegVideoDecoder decoder(MediaDir() / "clip.mp4", /*loop=*/false);
+    const VideoFrame* first = FirstPicture(decoder);
+    ASSERT_NE(first, nullptr);
+    const std::uint64_t serial = first->serial;
+    // Another serial than the one shown is not this picture.
+    decoder.LetGo(serial + 1);
+    decoder.FrameAt(0);
+    EXPECT_TRUE(decoder.Current()->HasPixels());
+
+    // Let go, the picture keeps what it is but not its pixels, once the worker waits for room.
+    decoder.LetGo(serial);
+    for (int i = 0; i < 200 && decoder.FrameAt(0)->HasPixels(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const VideoFrame* gone = decoder.Current();
+    ASSERT_FALSE(gone->HasPixels());
+    EXPECT_EQ(gone->owner, nullptr);
+    EXPECT_EQ(gone->serial, serial);
+    EXPECT_DOUBLE_EQ(gone->pts, 0);
+    EXPECT_EQ(gone->width, 32);
+
+    // Restored, the next picture shows early, with its pixels.
+    const VideoFrame* restored = decoder.Restore(std::chrono::seconds(5));
+    ASSERT_TRUE(restored->HasPixels());
+    EXPECT_GT(restored->serial, serial);
+    EXPECT_NEAR(restored->pts, 0.1, 1e-3);
+    // FrameAt goes on from there: a time before the next picture keeps it.
+    EXPECT_EQ(decoder.FrameAt(0.05)->serial, restored->serial);
+
+    // The last picture of a clip that has ended keeps its pixels: nothing needs its room.
+    const VideoFrame* last = decoder.SettledFrameAt(5, std::chrono::seconds(5));
+    ASSERT_NEAR(last->pts, 1.9, 1e-3);
+    decoder.LetGo(last->serial);
+    decoder.FrameAt(5);
+    EXPECT_TRUE(decoder.Current()->HasPixels());
+    EXPECT_EQ(decoder.Restore(std::chrono::milliseconds(1)), decoder.Current());
 }
 
 }  // namespace

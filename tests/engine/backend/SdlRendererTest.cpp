@@ -404,6 +404,54 @@ TEST(SdlRendererTest, AYuvPictureIsConvertedWithTheMappingItCarries) {
     EXPECT_EQ(f.At(100, 300), Color32(200, 0, 0));
 }
 
+TEST(SdlRendererTest, APictureLetGoIsRedrawnFromItsTextureAndRestoredOnceTexturesAreLost) {
+    DrawFixture f;
+    // At the screen's size the texture holds the whole picture; twice that, it holds a copy scaled down.
+    YuvPicture shown(kWidth, kHeight), next(kWidth, kHeight), large(2 * kWidth, 2 * kHeight);
+    std::fill(next.y.begin(), next.y.end(), std::uint8_t{200});
+    next.frame.serial = 2;
+    large.frame.serial = 3;
+    const VideoFrame* source = &shown.frame;
+    std::vector<std::uint64_t> letGo;
+    int restores = 0;
+    f.renderer.SetVideoSource([&] { return source; });
+    f.renderer.SetVideoHandback([&](const VideoFrame& p) { letGo.push_back(p.serial); },
+                                [&] {
+                                    ++restores;
+                                    source = &next.frame;
+                                    return source;
+                                });
+    f.Draw();
+    EXPECT_EQ(letGo, std::vector<std::uint64_t>{1});
+    const Color32 top = f.At(100, 300), bottom = f.At(100, 100);
+    ASSERT_NE(top, bottom);
+
+    // The source takes the pixels back, as a decoder does: the window's contents lost, the same picture
+    // comes back from the texture, uploaded once.
+    shown.frame.planes = {};
+    f.renderer.Invalidate();
+    ASSERT_TRUE(f.renderer.DrawIfChanged());
+    EXPECT_EQ(f.At(100, 300), top);
+    EXPECT_EQ(f.At(100, 100), bottom);
+    EXPECT_EQ(restores, 0);
+
+    // The textures lost too: the source gives a picture with pixels again (a decoder its next one).
+    f.renderer.TexturesLost();
+    ASSERT_TRUE(f.renderer.DrawIfChanged());
+    EXPECT_EQ(restores, 1);
+    const Color32 bright = FromYuv(0.299, 0.114, false, 200, 100, 180);
+    EXPECT_TRUE(Near(f.At(100, 300), bright, 3)) << Rgb(f.At(100, 300));
+    EXPECT_TRUE(Near(f.At(100, 100), bright, 3)) << Rgb(f.At(100, 100));
+    EXPECT_EQ(letGo, (std::vector<std::uint64_t>{1, 2}));
+
+    // A copy scaled down for the software renderer cannot be drawn at another size: that picture is kept.
+    source = &large.frame;
+    f.Draw();
+    EXPECT_EQ(letGo, (std::vector<std::uint64_t>{1, 2}));
+    EXPECT_TRUE(Near(f.At(100, 300), top, 3)) << Rgb(f.At(100, 300));
+    EXPECT_TRUE(f.world.Errors().empty());
+}
+
 TEST(SdlRendererTest, AYuvPictureLargerThanTheScreenCoversItToEveryEdge) {
     const Color32 top = FromYuv(0.299, 0.114, false, 150, 100, 180),
                   bottom = FromYuv(0.299, 0.114, false, 60, 100, 180);

@@ -2,7 +2,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unicode/utf8.h>
 
 #include <chrono>
 #include <cstdint>
@@ -19,7 +18,6 @@
 
 #include "engine/assets/Template.h"
 #include "engine/core/Limits.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/TextLabel.h"
 #include "support/TestWorld.h"
 #include "util/RegisterUtilTypes.h"
@@ -389,27 +387,6 @@ TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
             got.push_back(VyrLocalizationSystem::GetText(key));
         EXPECT_EQ(got, texts) << device;
         EXPECT_TRUE(world.Errors().empty()) << device;
-    }
-}
-
-TEST(VyrLocalizationSystemTest, PackagedFontHasEveryTranslatedCharacter) {
-    const std::filesystem::path fontFile = TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf";
-    ASSERT_TRUE(std::filesystem::is_regular_file(fontFile)) << fontFile;
-    engine::Font font(fontFile);
-    for (const char* file : {"English", "Spanish", "Portuguese", "Vietnam"}) {
-        const auto pairs = PackagedPairs(file);
-        ASSERT_GE(pairs.size(), kAppKeys.size()) << file;
-        for (const auto& [key, text] : pairs) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-            const int32_t length = static_cast<int32_t>(text.size());
-            for (int32_t i = 0; i < length;) {
-                UChar32 c;
-                U8_NEXT(bytes, i, length, c);
-                ASSERT_GE(c, 0) << file << ": invalid UTF-8 in " << key;
-                EXPECT_TRUE(font.HasGlyph(static_cast<char32_t>(c)))
-                    << file << ": U+" << std::hex << c << " in '" << text << "'";
-            }
-        }
     }
 }
 

@@ -15,7 +15,7 @@ namespace {
 // loop runs on a timer, not on the display's animation frames: as long as a page asks for animation frames
 // the browser makes a frame for it at the display's rate, which costs more than the app's own resting frame.
 constexpr int kRestAfter = 30;
-constexpr int kRestPeriodMs = 66;
+constexpr int kRestPeriodMs = 100;
 
 struct Loop {
     std::function<BrowserLoop::Frame()> frame;

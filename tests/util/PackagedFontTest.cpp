@@ -6,28 +6,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include "engine/ui/Font.h"
+#include "support/PackagedLanguage.h"
 #include "support/TestWorld.h"
 
 namespace {
-
-std::vector<std::pair<std::string, std::string>> PackagedPairs(const std::string& name) {
-    std::ifstream in(TestWorld::SourceDir() / "Resources" / "language" / (name + ".json"));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const nlohmann::json doc = nlohmann::json::parse(text.str());
-    for (const auto& item : doc.at("items"))
-        pairs.emplace_back(item.at("key").get<std::string>(), item.at("translated").get<std::string>());
-    return pairs;
-}
 
 TEST(PackagedFontTest, HasEveryTranslatedCharacter) {
     const std::filesystem::path fontFile = TestWorld::SourceDir() / "Resources" / "Fonts" / "DejaVuSans.ttf";

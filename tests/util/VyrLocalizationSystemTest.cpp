@@ -19,6 +19,7 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Limits.h"
 #include "engine/ui/TextLabel.h"
+#include "support/PackagedLanguage.h"
 #include "support/TestWorld.h"
 #include "util/RegisterUtilTypes.h"
 #include "util/VyrTextLocalization.h"
@@ -333,21 +334,6 @@ const std::vector<std::string> kAppKeys = {"Start",
                                            "Missed call",
                                            "Quirra is typing…",
                                            "Hi Quirra! How are you?"};
-
-std::filesystem::path PackagedLanguage(const std::string& name) {
-    return TestWorld::SourceDir() / "Resources" / "language" / (name + ".json");
-}
-
-std::vector<std::pair<std::string, std::string>> PackagedPairs(const std::string& name) {
-    std::ifstream in(PackagedLanguage(name));
-    std::stringstream text;
-    text << in.rdbuf();
-    std::vector<std::pair<std::string, std::string>> pairs;
-    const nlohmann::json doc = nlohmann::json::parse(text.str());
-    for (const auto& item : doc.at("items"))
-        pairs.emplace_back(item.at("key").get<std::string>(), item.at("translated").get<std::string>());
-    return pairs;
-}
 
 TEST(VyrLocalizationSystemTest, PackagedFilesTranslateEveryAppKey) {
     std::vector<std::string> english;

@@ -6,10 +6,11 @@
 //   muxer;
 // - the same work, the decoding and the conversion to the format drawn on screen: the player's pictures
 //   also go through the app's own renderer (SdlRenderer) on a window made as the player's window is, at its
-//   default 450 x 800: each one uploaded into its YUV texture and drawn once, covering the window, and one
-//   pixel read back so the drawing has finished before the next picture (under Xvfb that renderer is SDL's
-//   OpenGL on Mesa's software rasteriser, whose threads convert the colours on the CPU: their time is this
-//   process's). Against ffmpeg decoding, scaling to 450 x 800 and converting to RGBA
+//   default 450 x 800: each one uploaded into its texture (converted and scaled there as that renderer does)
+//   and drawn once, covering the window, and one pixel read back so the drawing has finished before the next
+//   picture (under Xvfb on a machine without a GPU that renderer is SDL's software one; with Mesa's OpenGL
+//   rasteriser, its threads' time is this process's too). Against ffmpeg decoding, scaling to 450 x 800 and
+//   converting to RGBA
 //   (`-vf scale=450:800:flags=bilinear -pix_fmt rgba`): the same pixels in memory.
 // For the record: ffmpeg decoding into the renderer's input format, 4:2:0 at the clip's size (the clips are
 // in that format already, so it is the decoding alone again), and the clip decoded on this thread with no

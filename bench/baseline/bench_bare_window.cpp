@@ -1,5 +1,6 @@
-// The baseline of the window's memory target: a bare SDL window made as the player's window makes it (same
-// size, flags, scaling hint and renderer, so the same software OpenGL under Xvfb), cleared and presented at
+// The baseline of the window's memory target: a bare SDL window made as the player's window makes it, by the
+// same two calls (same size, flags, scaling hint and renderer: under Xvfb on a machine without a GPU, SDL's
+// software renderer into the display's framebuffer; with one, SDL's OpenGL), cleared and presented at
 // 60 frames a second for the same three seconds as each of bench_window_memory's stretches, with the same
 // sound device opened. The figure is the process's peak resident size (VmHWM) in MB, read the same way. With
 // BENCH_MEMORY_MAP=DIR it also writes where its resident memory is to DIR/bare.tsv (bench/MemoryMap.h).
@@ -15,6 +16,7 @@
 
 #include "bench/MemoryMap.h"
 #include "bench/ProcessMemory.h"
+#include "engine/backend/sdl/WindowTarget.h"
 
 namespace {
 
@@ -30,10 +32,8 @@ void BM_BareSdlWindow(benchmark::State& state) {
         state.SkipWithError((std::string("SDL did not start: ") + SDL_GetError()).c_str());
         return;
     }
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 450, 800,
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    SDL_Window* window = engine::WindowTarget::OpenWindow("bare", 450, 800);
+    SDL_Renderer* renderer = window ? engine::WindowTarget::OpenRenderer(window) : nullptr;
     SDL_AudioSpec wanted{};
     wanted.freq = 44100;
     wanted.format = AUDIO_S16SYS;
@@ -47,7 +47,7 @@ void BM_BareSdlWindow(benchmark::State& state) {
     }
     SDL_PauseAudioDevice(audio, 0);
     // With BENCH_BARE_DRAW=texture each frame also blends one 256 x 256 texture: what drawing anything at
-    // all costs the software OpenGL (its shader compiler's pages), apart from what the app draws.
+    // all costs the renderer (a software OpenGL: its shader compiler's pages), apart from what the app draws.
     const char* draw = std::getenv("BENCH_BARE_DRAW");
     SDL_Texture* texture = nullptr;
     if (draw && std::string(draw) == "texture") {
@@ -85,7 +85,9 @@ void BM_BareSdlWindow(benchmark::State& state) {
     state.counters["peak_MB"] = bench::PeakMb();
     bench::ReportMemoryMapIfAsked(texture ? "bare_texture" : "bare",
                                   texture ? "the bare window, one texture drawn" : "the bare window");
-    state.SetLabel(std::string(hasDisplay ? "window on DISPLAY" : "offscreen window") +
+    SDL_RendererInfo info{};
+    const std::string drawer = SDL_GetRendererInfo(renderer, &info) == 0 && info.name ? info.name : "?";
+    state.SetLabel(std::string(hasDisplay ? "window on DISPLAY" : "offscreen window") + ", " + drawer +
                    (texture ? ", one texture drawn" : ""));
     if (texture)
         SDL_DestroyTexture(texture);

@@ -4,9 +4,11 @@
 #include <SDL2/SDL_ttf.h>
 #include <libyuv/convert_argb.h>
 #include <libyuv/scale.h>
+#include <libyuv/scale_argb.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -165,6 +167,20 @@ bool RasterisedOnCpu(SDL_Renderer* renderer) {
     return false;
 }
 
+// The format a software renderer's video texture is made in: the window's own when it is the one libyuv
+// writes (bytes B, G, R, then A or unused), so that the picture is copied onto the window unconverted;
+// otherwise the nearest in bytes, which SDL's blitter converts.
+std::uint32_t SoftwareVideoFormat(SDL_Renderer* renderer) {
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    const std::uint32_t windowFormat =
+        window ? SDL_GetWindowPixelFormat(window) : static_cast<std::uint32_t>(SDL_PIXELFORMAT_UNKNOWN);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+    if (windowFormat == SDL_PIXELFORMAT_RGB888 || windowFormat == SDL_PIXELFORMAT_ARGB8888)
+        return windowFormat;
+#endif
+    return SDL_PIXELFORMAT_BGRA32;
+}
+
 SDL_YUV_CONVERSION_MODE ConversionMode(VideoFrame::YuvColors colors) {
     switch (colors) {
         case VideoFrame::YuvColors::Bt601Full:
@@ -188,7 +204,10 @@ SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runt
     if (SDL_GetRendererInfo(target_, &info) == 0)
         softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     bakeImages_ = softwareRenderer_ && SDL_RenderTargetSupported(target_);
-    convertVideo_ = !softwareRenderer_ && RasterisedOnCpu(target_);
+    if (softwareRenderer_)
+        convertedFormat_ = SoftwareVideoFormat(target_);
+    else if (RasterisedOnCpu(target_))
+        convertedFormat_ = SDL_PIXELFORMAT_RGBA32;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -321,13 +340,16 @@ void SdlRenderer::DrawVideo() {
                                  area.height / static_cast<float>(picture->height));
     float w = static_cast<float>(picture->width) * scale, h = static_cast<float>(picture->height) * scale;
     int uploadWidth = picture->width, uploadHeight = picture->height;
-    // SDL's software renderer scales a picture several times slower than libyuv scales its planes, and
-    // slower than it converts them, and an OpenGL rasterised on the CPU runs its YUV shader for every pixel:
-    // there a picture drawn smaller is scaled down before it is uploaded, one pixel over in each direction so
-    // rounding leaves no gap at an edge, and drawn pixel for pixel.
-    if ((softwareRenderer_ || convertVideo_) && picture->layout == VideoFrame::Layout::Yuv420 && scale < 1) {
-        uploadWidth = std::min(picture->width, static_cast<int>(std::ceil(w - 1e-3f)) + 1);
-        uploadHeight = std::min(picture->height, static_cast<int>(std::ceil(h - 1e-3f)) + 1);
+    // SDL's software renderer scales a picture several times slower than libyuv does, and an OpenGL
+    // rasterised on the CPU runs its YUV shader for every pixel: there a picture is scaled to the size it is
+    // drawn at before it is uploaded (on OpenGL only when drawn smaller: it filters a larger one itself), one
+    // pixel over in each direction so rounding leaves no gap at an edge, and drawn pixel for pixel.
+    const bool yuvPicture = picture->layout == VideoFrame::Layout::Yuv420;
+    if (yuvPicture && ((softwareRenderer_ && scale != 1) || (ConvertsVideo() && scale < 1))) {
+        const int limitWidth = softwareRenderer_ ? INT_MAX : picture->width;
+        const int limitHeight = softwareRenderer_ ? INT_MAX : picture->height;
+        uploadWidth = std::min(limitWidth, static_cast<int>(std::ceil(w - 1e-3f)) + 1);
+        uploadHeight = std::min(limitHeight, static_cast<int>(std::ceil(h - 1e-3f)) + 1);
         w = static_cast<float>(uploadWidth);
         h = static_cast<float>(uploadHeight);
     }
@@ -365,7 +387,9 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
     if (!Complete(picture))
         return false;
     const bool yuv = picture.layout == VideoFrame::Layout::Yuv420;
-    const std::uint32_t format = yuv && !convertVideo_ ? SDL_PIXELFORMAT_IYUV : SDL_PIXELFORMAT_RGBA32;
+    std::uint32_t format = SDL_PIXELFORMAT_RGBA32;
+    if (yuv)
+        format = ConvertsVideo() ? convertedFormat_ : static_cast<std::uint32_t>(SDL_PIXELFORMAT_IYUV);
     const int colors = yuv ? static_cast<int>(picture.colors) : -1;
     // SDL's mapping from YUV is one setting for the whole library. Its renderers read it when they make a
     // YUV texture (OpenGL), convert pixels (software) or draw one (OpenGL ES), so it is set before each. Left
@@ -377,8 +401,8 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
         if (videoTexture_)
             SDL_DestroyTexture(videoTexture_);
         // Static where the renderer keeps the pixels itself (SDL keeps a second copy of a streaming texture's
-        // pixels for locking, never used here). A software renderer converts a YUV texture into an RGB one on
-        // each update: streaming, it converts straight into it instead of through a buffer of its own.
+        // pixels for locking, never used here). A software renderer's texture is its pixels: streaming,
+        // libyuv converts straight into them.
         const int access = yuv && softwareRenderer_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC;
         videoTexture_ = SDL_CreateTexture(target_, format, access, width, height);
         if (!videoTexture_)
@@ -395,11 +419,13 @@ bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
     if (!Holds(picture)) {
         std::array<const std::uint8_t*, 3> planes = picture.planes;
         std::array<int, 3> strides = picture.strides;
-        if (yuv && (width != picture.width || height != picture.height) &&
-            !ScaleVideo(picture, width, height, planes, strides))
-            return false;
         int rc = 0;
-        if (yuv && convertVideo_)
+        if (yuv && softwareRenderer_)
+            rc = ConvertVideoInPlace(picture, width, height) ? 0 : -1;
+        else if (yuv && (width != picture.width || height != picture.height) &&
+                 !ScaleVideo(picture, width, height, planes, strides))
+            return false;
+        else if (yuv && ConvertsVideo())
             rc = ConvertVideo(picture.colors, planes, strides, width, height) ? 0 : -1;
         else if (yuv)
             rc = SDL_UpdateYUVTexture(videoTexture_, nullptr, planes[0], strides[0], planes[1], strides[1],
@@ -444,6 +470,36 @@ bool SdlRenderer::ConvertVideo(VideoFrame::YuvColors colors, const std::array<co
             return false;
     }
     return true;
+}
+
+bool SdlRenderer::ConvertVideoInPlace(const VideoFrame& picture, int width, int height) {
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(videoTexture_, nullptr, &pixels, &pitch) != 0)
+        return false;
+    // libyuv's ARGB is B, G, R, A in memory: the texture's format.
+    const auto convert = picture.colors == VideoFrame::YuvColors::Bt601Full      ? libyuv::J420ToARGB
+                         : picture.colors == VideoFrame::YuvColors::Bt709Limited ? libyuv::H420ToARGB
+                                                                                 : libyuv::I420ToARGB;
+    const auto& p = picture.planes;
+    const auto& s = picture.strides;
+    auto* into = static_cast<std::uint8_t*>(pixels);
+    bool converted = false;
+    if (width == picture.width && height == picture.height) {
+        converted = convert(p[0], s[0], p[1], s[1], p[2], s[2], into, pitch, width, height) == 0;
+    } else {
+        // Converted at its own size, then scaled: libyuv scales four bytes of a pixel at once faster than it
+        // scales the three planes a byte at a time, by a third of the whole cost.
+        const int fullPitch = picture.width * 4;
+        convertedVideo_.resize(static_cast<std::size_t>(fullPitch) *
+                               static_cast<std::size_t>(picture.height));
+        converted = convert(p[0], s[0], p[1], s[1], p[2], s[2], convertedVideo_.data(), fullPitch,
+                            picture.width, picture.height) == 0 &&
+                    libyuv::ARGBScale(convertedVideo_.data(), fullPitch, picture.width, picture.height, into,
+                                      pitch, width, height, libyuv::kFilterBilinear) == 0;
+    }
+    SDL_UnlockTexture(videoTexture_);
+    return converted;
 }
 
 bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the runtime's user interface onto an SDL renderer: the current video picture (if any) full-screen
-// behind everything (RGBA, or the decoder's YUV planes, which SDL converts: in a shader on OpenGL and OpenGL
-// ES, itself on the software renderer; on an OpenGL rasterised on the CPU libyuv converts them first), then
+// behind everything (RGBA, or the decoder's YUV planes, which SDL converts in a shader on OpenGL and OpenGL
+// ES; on the software renderer and on an OpenGL rasterised on the CPU libyuv converts them first), then
 // every active canvas in the order and with the placements UiGeometry gives (the geometry the event system
 // hits with), each in its screen area: rotation and scale of transforms included.
 // Images draw their sprite tinted by their colour (a plain colour rect without a sprite) and only their
@@ -94,9 +94,10 @@ class SdlRenderer {
     // The next DrawIfChanged draws whatever the frame holds (the window's contents were lost or damaged).
     void Invalidate() { haveDrawn_ = false; }
 
-    // Whether YUV pictures are converted to RGBA here before they are uploaded (an OpenGL rasterised on the
-    // CPU, where SDL's shader would convert every pixel drawn at several times the cost).
-    bool ConvertsVideo() const { return convertVideo_; }
+    // Whether YUV pictures are converted here, with libyuv, before they are uploaded: on an OpenGL rasterised
+    // on the CPU, where SDL's shader would convert every pixel drawn at several times the cost, and on the
+    // software renderer, where libyuv converts straight into the texture at a fraction of SDL's cost.
+    bool ConvertsVideo() const { return convertedFormat_ != 0; }
     // How many text textures were made so far (the cache's effect is visible through it).
     std::size_t TextBuilds() const { return textBuilds_; }
     // How many labels have their lines kept in textures.
@@ -160,6 +161,9 @@ class SdlRenderer {
     // YUV planes of `width` x `height` converted to RGBA on the CPU and uploaded into the video texture.
     bool ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,
                       const std::array<int, 3>& strides, int width, int height);
+    // `picture` converted and scaled to `width` x `height` straight into the software renderer's streaming
+    // texture (through convertedVideo_ when scaled).
+    bool ConvertVideoInPlace(const VideoFrame& picture, int width, int height);
     void DrawCanvas(const Canvas& canvas, Frame& frame);
     void DrawImage(Image& image, const UiPlacement& at, const Frame& frame);
     void DrawText(TextLabel& label, const UiPlacement& at, const Frame& frame);
@@ -208,9 +212,12 @@ class SdlRenderer {
     bool haveDrawn_ = false;
     std::unordered_map<int, SpriteEntry> sprites_;
     bool softwareRenderer_ = false;
-    // OpenGL rasterised on the CPU (Mesa's, under Xvfb): YUV pictures are converted to RGBA with libyuv and
-    // uploaded into an RGBA texture, a strip of rows at a time through convertedVideo_.
-    bool convertVideo_ = false;
+    // The texture format libyuv converts YUV pictures into; 0 where SDL converts them (a GPU's shader). On an
+    // OpenGL rasterised on the CPU (Mesa's, under Xvfb) RGBA, uploaded a strip of rows at a time through
+    // convertedVideo_; on the software renderer the window's own format (bytes B, G, R, A/X), written
+    // straight into the texture's pixels, so that drawing it is a copy (a picture drawn smaller goes through
+    // convertedVideo_ at its own size first).
+    std::uint32_t convertedFormat_ = 0;
     std::vector<std::uint8_t> convertedVideo_;
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.
     bool bakeImages_ = false;

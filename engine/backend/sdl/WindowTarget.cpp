@@ -2,10 +2,50 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
 #include "engine/backend/sdl/SdlRenderer.h"
 #include "engine/core/Error.h"
 
 namespace engine {
+
+namespace {
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value && std::strcmp(value, "0") != 0;
+}
+
+// Whether this machine shows a GPU that OpenGL could run on: a DRM device, or NVIDIA's own.
+bool GpuVisible() {
+#ifdef __linux__
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card"))
+            return true;
+    }
+    return std::filesystem::exists("/dev/nvidia0", ec);
+#else
+    return true;
+#endif
+}
+
+}  // namespace
+
+bool WindowTarget::DrawsInSoftware() {
+    // A renderer asked for by name (SDL_RENDER_DRIVER) is SDL's to choose.
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked)
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return false;
+    return Set("LIBGL_ALWAYS_SOFTWARE") || !GpuVisible();
+}
 
 SDL_Window* WindowTarget::OpenWindow(const std::string& title, int width, int height) {
     SdlRenderer::FilterScaledPictures();
@@ -14,6 +54,13 @@ SDL_Window* WindowTarget::OpenWindow(const std::string& title, int width, int he
 }
 
 SDL_Renderer* WindowTarget::OpenRenderer(SDL_Window* window) {
+    if (DrawsInSoftware()) {
+        // Into the display's own framebuffer: left to itself, SDL would show the window's pixels through an
+        // OpenGL renderer, loading the GL driver after all.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+            return renderer;
+    }
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
     return renderer ? renderer : SDL_CreateRenderer(window, -1, 0);
 }

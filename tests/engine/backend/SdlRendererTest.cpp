@@ -524,21 +524,9 @@ class VirtualDisplay {
     std::optional<std::string> before_;
 };
 
-// On an OpenGL rasterised by the CPU the renderer converts YUV itself (libyuv) into an RGBA texture, scaled
-// down first when the picture is drawn smaller: the mappings, the picture's rows top first and its cover of
-// the window to every edge must come out as from SDL's own conversion.
-TEST(SdlRendererTest, OnACpuRasterisedOpenGlAYuvPictureDrawsAsSdlConvertsIt) {
-#if defined(__SANITIZE_ADDRESS__)
-    // SDL's display connection (D-Bus, X11) and Mesa keep blocks for the life of the process, some made as
-    // it first draws; the renderer's own memory is checked by the tests above.
-    __lsan::ScopedDisabler libraries;
-#endif
-    VirtualDisplay display;
-    if (!display.Up())
-        GTEST_SKIP() << "no Xvfb to open a window on";
-    WindowTarget target(kWidth, kHeight);
-    if (target.RendererName() != "opengl")
-        GTEST_SKIP() << "the window draws with " << target.RendererName() << ", not OpenGL";
+// Draws YUV pictures of several sizes and mappings in `target`'s window, each checked against SDL's own
+// conversion at the window's edges and middle.
+void DrawsYuvAsSdlConvertsIt(const WindowTarget& target) {
     TestWorld world;
     world.rt.GetDevice().screenWidth = target.Width();
     world.rt.GetDevice().screenHeight = target.Height();
@@ -574,6 +562,33 @@ TEST(SdlRendererTest, OnACpuRasterisedOpenGlAYuvPictureDrawsAsSdlConvertsIt) {
         }
         EXPECT_TRUE(Near(target.PixelAt(kWidth / 2, kHeight / 2 - 4), top, 3));
         EXPECT_TRUE(Near(target.PixelAt(kWidth / 2, kHeight / 2 + 3), bottom, 3));
+    }
+}
+
+// In a window drawn by the CPU the renderer converts YUV itself (libyuv), scaled down first when the picture
+// is drawn smaller: into the window's own format on SDL's software renderer (the player's window on Xvfb
+// without a GPU), into an RGBA texture on Mesa's OpenGL. The mappings, the picture's rows top first and its
+// cover of the window to every edge must come out as from SDL's own conversion on both.
+TEST(SdlRendererTest, InAWindowDrawnByTheCpuAYuvPictureDrawsAsSdlConvertsIt) {
+#if defined(__SANITIZE_ADDRESS__)
+    // SDL's display connection (D-Bus, X11) and Mesa keep blocks for the life of the process, some made as
+    // it first draws; the renderer's own memory is checked by the tests above.
+    __lsan::ScopedDisabler libraries;
+#endif
+    VirtualDisplay display;
+    if (!display.Up())
+        GTEST_SKIP() << "no Xvfb to open a window on";
+    // "" is the player's own choice.
+    for (const char* asked : {"", "opengl"}) {
+        SCOPED_TRACE(*asked ? asked : "the player's renderer");
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, asked);
+        WindowTarget target(kWidth, kHeight);
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "");
+        if (!*asked && WindowTarget::DrawsInSoftware())
+            EXPECT_EQ(target.RendererName(), "software");
+        else if (target.RendererName() != "opengl")
+            GTEST_SKIP() << "the window draws with " << target.RendererName() << ", not OpenGL";
+        DrawsYuvAsSdlConvertsIt(target);
     }
 }
 

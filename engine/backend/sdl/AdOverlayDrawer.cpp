@@ -129,7 +129,11 @@ void AdOverlayDrawer::Fill(const Rect& screenRect, Color32 color, int height) {
     const SDL_FRect r{screenRect.x, static_cast<float>(height) - (screenRect.y + screenRect.height),
                       screenRect.width, screenRect.height};
     SDL_SetRenderDrawColor(target_, color.r, color.g, color.b, color.a);
+    // An opaque colour is written, not blended: the same pixels, for the cost of a fill on a software
+    // renderer, which blends every pixel of a blended fill.
+    SDL_SetRenderDrawBlendMode(target_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_RenderFillRectF(target_, &r);
+    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
 }
 
 void AdOverlayDrawer::DrawLine(const std::string& text, int pixelSize, Color32 color, float x, float y) {

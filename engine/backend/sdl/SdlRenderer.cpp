@@ -488,18 +488,46 @@ bool SdlRenderer::ConvertVideoInPlace(const VideoFrame& picture, int width, int 
     if (width == picture.width && height == picture.height) {
         converted = convert(p[0], s[0], p[1], s[1], p[2], s[2], into, pitch, width, height) == 0;
     } else {
-        // Converted at its own size, then scaled: libyuv scales four bytes of a pixel at once faster than it
-        // scales the three planes a byte at a time, by a third of the whole cost.
-        const int fullPitch = picture.width * 4;
-        convertedVideo_.resize(static_cast<std::size_t>(fullPitch) *
-                               static_cast<std::size_t>(picture.height));
-        converted = convert(p[0], s[0], p[1], s[1], p[2], s[2], convertedVideo_.data(), fullPitch,
-                            picture.width, picture.height) == 0 &&
-                    libyuv::ARGBScale(convertedVideo_.data(), fullPitch, picture.width, picture.height, into,
-                                      pitch, width, height, libyuv::kFilterBilinear) == 0;
+        // libyuv scales the four bytes of an ARGB pixel across faster than a plane's bytes one by one, and
+        // a plane's rows down (a blend of two rows) fastest of all. So a picture drawn shorter is first
+        // scaled down its planes' rows, then converted at its own width, then scaled across as ARGB; one
+        // drawn taller is converted at its own size first, the smaller of the two to convert. Both cost half
+        // to two thirds of scaling the three planes.
+        const bool shorter = height < picture.height;
+        const int rows = shorter ? height : picture.height;
+        std::array<const std::uint8_t*, 3> planes = p;
+        std::array<int, 3> strides = s;
+        if (shorter)
+            ScaleVideoRows(picture, rows, planes, strides);
+        const int midPitch = picture.width * 4;
+        convertedVideo_.resize(static_cast<std::size_t>(midPitch) * static_cast<std::size_t>(rows));
+        converted = convert(planes[0], strides[0], planes[1], strides[1], planes[2], strides[2],
+                            convertedVideo_.data(), midPitch, picture.width, rows) == 0 &&
+                    libyuv::ARGBScale(convertedVideo_.data(), midPitch, picture.width, rows, into, pitch,
+                                      width, height, libyuv::kFilterBilinear) == 0;
     }
     SDL_UnlockTexture(videoTexture_);
     return converted;
+}
+
+void SdlRenderer::ScaleVideoRows(const VideoFrame& picture, int height,
+                                 std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides) {
+    const int width = picture.width, chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
+    const int sourceChromaHeight = (picture.height + 1) / 2;
+    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    const std::size_t chroma = static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
+    scaledVideo_.resize(luma + 2 * chroma);
+    std::uint8_t* y = scaledVideo_.data();
+    std::uint8_t* u = y + luma;
+    std::uint8_t* v = u + chroma;
+    libyuv::ScalePlane(picture.planes[0], picture.strides[0], width, picture.height, y, width, width, height,
+                       libyuv::kFilterBilinear);
+    libyuv::ScalePlane(picture.planes[1], picture.strides[1], chromaWidth, sourceChromaHeight, u, chromaWidth,
+                       chromaWidth, chromaHeight, libyuv::kFilterBilinear);
+    libyuv::ScalePlane(picture.planes[2], picture.strides[2], chromaWidth, sourceChromaHeight, v, chromaWidth,
+                       chromaWidth, chromaHeight, libyuv::kFilterBilinear);
+    planes = {y, u, v};
+    strides = {width, chromaWidth, chromaWidth};
 }
 
 bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,

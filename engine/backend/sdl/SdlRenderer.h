@@ -158,6 +158,10 @@ class SdlRenderer {
     // describe.
     bool ScaleVideo(const VideoFrame& picture, int width, int height,
                     std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides);
+    // `picture`'s planes scaled down to `height` rows at their own width into scaledVideo_, which `planes`
+    // and `strides` then describe.
+    void ScaleVideoRows(const VideoFrame& picture, int height, std::array<const std::uint8_t*, 3>& planes,
+                        std::array<int, 3>& strides);
     // YUV planes of `width` x `height` converted to RGBA on the CPU and uploaded into the video texture.
     bool ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,
                       const std::array<int, 3>& strides, int width, int height);
@@ -203,7 +207,8 @@ class SdlRenderer {
     std::uint32_t videoFormat_ = 0;
     // The YUV mapping the texture was made for; -1 for an RGBA one.
     int videoColors_ = -1;
-    // A YUV picture scaled down to the size it is drawn at (a renderer drawing on the CPU only).
+    // A YUV picture scaled down to the size it is drawn at, or only to its rows (a renderer drawing on the
+    // CPU only).
     std::vector<std::uint8_t> scaledVideo_;
     std::uint64_t videoSerial_ = 0;
     // The description of the frame drawn last, and the one being compared with it.
@@ -215,8 +220,8 @@ class SdlRenderer {
     // The texture format libyuv converts YUV pictures into; 0 where SDL converts them (a GPU's shader). On an
     // OpenGL rasterised on the CPU (Mesa's, under Xvfb) RGBA, uploaded a strip of rows at a time through
     // convertedVideo_; on the software renderer the window's own format (bytes B, G, R, A/X), written
-    // straight into the texture's pixels, so that drawing it is a copy (a picture drawn smaller goes through
-    // convertedVideo_ at its own size first).
+    // straight into the texture's pixels, so that drawing it is a copy (a picture drawn at another size goes
+    // through convertedVideo_ at its own width first).
     std::uint32_t convertedFormat_ = 0;
     std::vector<std::uint8_t> convertedVideo_;
     // Set for a software renderer that can draw into textures: images are drawn from baked copies.

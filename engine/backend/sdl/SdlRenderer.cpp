@@ -23,6 +23,7 @@
 #endif
 
 #include "engine/backend/sdl/AdOverlayDrawer.h"
+#include "engine/backend/sdl/DrawList.h"
 #include "engine/backend/sdl/SdlFontFace.h"
 #include "engine/backend/sdl/SdlFontMetrics.h"
 #include "engine/media/VideoFrame.h"
@@ -199,7 +200,8 @@ void SdlRenderer::FilterScaledPictures() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
 }
 
-SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target) : runtime_(runtime), target_(target) {
+SdlRenderer::SdlRenderer(Runtime& runtime, SDL_Renderer* target)
+    : runtime_(runtime), target_(target), calls_(std::make_unique<DrawList>(target)) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(target_, &info) == 0)
         softwareRenderer_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -220,6 +222,10 @@ SdlRenderer::~SdlRenderer() {
         SDL_DestroyTexture(entry.texture);
     if (videoTexture_)
         SDL_DestroyTexture(videoTexture_);
+}
+
+std::size_t SdlRenderer::CallsLeftOut() const {
+    return calls_->LeftOut();
 }
 
 void SdlRenderer::FreeLines(TextEntry& entry) {
@@ -277,17 +283,18 @@ void SdlRenderer::Describe(std::vector<std::uint8_t>& out) {
 }
 
 void SdlRenderer::Paint() {
-    SDL_RenderSetClipRect(target_, nullptr);
-    SDL_SetRenderDrawColor(target_, 0, 0, 0, 255);
-    SDL_RenderClear(target_);
-    DrawVideo();
     Frame frame;
     SDL_GetRendererOutputSize(target_, &frame.width, &frame.height);
+    // The software renderer leaves out what a later opaque call covers whole: the backdrop under a picture
+    // that fills the screen, a screen under another's opaque panel.
+    calls_->Begin(frame.width, frame.height, softwareRenderer_);
+    calls_->Clear({0, 0, 0, 255});
+    DrawVideo();
     for (Canvas* canvas : UiGeometry::CanvasesInOrder(runtime_)) {
         frame.Use(*canvas);
         DrawCanvas(*canvas, frame);
     }
-    SDL_RenderSetClipRect(target_, nullptr);
+    calls_->Run();
     if (adOverlaySource_ && adOverlayDrawer_)
         adOverlayDrawer_->Draw(adOverlaySource_());
 }
@@ -359,7 +366,7 @@ void SdlRenderer::DrawVideo() {
     SDL_GetRendererOutputSize(target_, &width, &height);
     const SDL_Rect clip{static_cast<int>(std::lround(area.x)), 0, static_cast<int>(std::lround(area.width)),
                         height};
-    SDL_RenderSetClipRect(target_, &clip);
+    calls_->Clip(&clip);
     SDL_FRect dst{area.x + (area.width - w) / 2,
                   static_cast<float>(height) - area.y - area.height + (area.height - h) / 2, w, h};
     const bool pixelForPixel = uploadWidth != picture->width || uploadHeight != picture->height;
@@ -369,8 +376,8 @@ void SdlRenderer::DrawVideo() {
     }
     // Drawn pixel for pixel, a picture needs no filtering, which costs a CPU-rasterised OpenGL as much again.
     SDL_SetTextureScaleMode(videoTexture_, pixelForPixel ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopyF(target_, videoTexture_, nullptr, &dst);
-    SDL_RenderSetClipRect(target_, nullptr);
+    calls_->Copy(videoTexture_, nullptr, dst);
+    calls_->Clip(nullptr);
 }
 
 bool SdlRenderer::UploadVideo(const VideoFrame*& shown, int width, int height) {
@@ -556,13 +563,13 @@ void SdlRenderer::ApplyClip(const Frame& frame, const Rect* clip) {
         return;
     }
     if (!clip) {
-        SDL_RenderSetClipRect(target_, nullptr);
+        calls_->Clip(nullptr);
         return;
     }
     const SDL_FRect f = frame.ToPixels(*clip);
     const SDL_Rect r{static_cast<int>(std::lround(f.x)), static_cast<int>(std::lround(f.y)),
                      static_cast<int>(std::lround(f.w)), static_cast<int>(std::lround(f.h))};
-    SDL_RenderSetClipRect(target_, &r);
+    calls_->Clip(&r);
 }
 
 void SdlRenderer::DrawCanvas(const Canvas& canvas, Frame& frame) {
@@ -588,8 +595,7 @@ void SdlRenderer::DrawCanvas(const Canvas& canvas, Frame& frame) {
 void SdlRenderer::CopyPlaced(SDL_Texture* texture, const SDL_Rect* src, const Rect& local, const UiMatrix& m,
                              const Frame& frame) {
     if (m.IsIdentity()) {
-        const SDL_FRect dst = frame.ToPixels(local);
-        SDL_RenderCopyF(target_, texture, src, &dst);
+        calls_->Copy(texture, src, frame.ToPixels(local));
         return;
     }
     // Turned and scaled about the rect's centre: the picture keeps its shape (no shear in a user interface).
@@ -598,27 +604,22 @@ void SdlRenderer::CopyPlaced(SDL_Texture* texture, const SDL_Rect* src, const Re
     const float w = local.width * axis.x * frame.scale, h = local.height * axis.y * frame.scale;
     const SDL_FRect dst{centre.x - w / 2, centre.y - h / 2, w, h};
     // SDL turns clockwise on a screen whose y grows downwards; the canvas turns counter-clockwise, y up.
-    SDL_RenderCopyExF(target_, texture, src, &dst, -m.Degrees(), nullptr, SDL_FLIP_NONE);
+    calls_->CopyTurned(texture, src, dst, -m.Degrees());
 }
 
 void SdlRenderer::FillPlaced(Color32 c, const Rect& local, const UiMatrix& m, const Frame& frame) {
     if (m.IsIdentity()) {
         // An opaque colour is written, not blended: the same pixels, for the cost of a fill.
-        SDL_SetRenderDrawBlendMode(target_, c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_FRect dst = frame.ToPixels(local);
-        SDL_SetRenderDrawColor(target_, c.r, c.g, c.b, c.a);
-        SDL_RenderFillRectF(target_, &dst);
+        calls_->Fill(c, frame.ToPixels(local), c.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         return;
     }
-    SDL_SetRenderDrawBlendMode(target_, SDL_BLENDMODE_BLEND);
     const SDL_Color colour{c.r, c.g, c.b, c.a};
     const Vec2 corners[4] = {
         local.Min(), {local.x + local.width, local.y}, local.Max(), {local.x, local.y + local.height}};
-    SDL_Vertex vertices[4];
-    for (int i = 0; i < 4; ++i)
+    std::array<SDL_Vertex, 4> vertices;
+    for (std::size_t i = 0; i < 4; ++i)
         vertices[i] = SDL_Vertex{frame.PointToPixels(m.Apply(corners[i])), colour, {0, 0}};
-    const int indices[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(target_, nullptr, vertices, 4, indices, 6);
+    calls_->FillQuad(vertices);
 }
 
 void SdlRenderer::DrawImage(Image& image, const UiPlacement& at, const Frame& frame) {
@@ -673,8 +674,8 @@ void SdlRenderer::DrawImage(Image& image, const UiPlacement& at, const Frame& fr
                                                : SDL_BLENDMODE_BLEND);
             if (upright) {
                 const SDL_FRect dst = frame.ToPixels(filled);
-                const SDL_FRect whole{dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)};
-                SDL_RenderCopyF(target_, baked, nullptr, &whole);
+                calls_->Copy(baked, nullptr,
+                             {dst.x, dst.y, static_cast<float>(width), static_cast<float>(height)});
             } else {
                 CopyPlaced(baked, nullptr, filled, at.toCanvas, frame);
             }

@@ -52,6 +52,7 @@ class TextLabel;
 class Sprite;
 class AdOverlayDrawer;
 class SdlFontFace;
+class DrawList;
 
 class SdlRenderer {
   public:
@@ -100,6 +101,9 @@ class SdlRenderer {
     bool ConvertsVideo() const { return convertedFormat_ != 0; }
     // How many text textures were made so far (the cache's effect is visible through it).
     std::size_t TextBuilds() const { return textBuilds_; }
+    // How many drawing calls the last frame left out, covered whole by later opaque ones (software
+    // renderer only).
+    std::size_t CallsLeftOut() const;
     // How many labels have their lines kept in textures.
     std::size_t TextsKept() const { return texts_.size(); }
     // A label out of sight for this many frames (on a screen hidden in a pool, say) gives its textures
@@ -239,6 +243,8 @@ class SdlRenderer {
     bool releaseSpritePixels_ = false;
     AdOverlaySource adOverlaySource_;
     std::unique_ptr<AdOverlayDrawer> adOverlayDrawer_;
+    // The frame's canvases and picture, drawn once all are known.
+    std::unique_ptr<DrawList> calls_;
 };
 
 }  // namespace engine

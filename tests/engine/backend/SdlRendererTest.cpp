@@ -299,6 +299,49 @@ TEST(SdlRendererTest, CanvasesDrawBySortingOrderAndMasksClip) {
     EXPECT_EQ(f.At(50, 50), Color32(0, 255, 0));
 }
 
+// On the software renderer what a later opaque rect covers whole is not drawn; the rest of the frame is
+// drawn as before: a part left uncovered, what is blended over the cover, and what a mask lets show.
+TEST(SdlRendererTest, WhatALaterOpaqueRectCoversWholeIsLeftOutAndTheRestDrawsAsBefore) {
+    DrawFixture f;
+    Sprite& white = f.WhiteSprite(4, 4);
+    f.ImageAt(f.canvas, {10, 20, 50, 30}, {255, 0, 0, 128}, &white);  // under the panel
+    f.ImageAt(f.canvas, {100, 200, 40, 40}, {0, 255, 0});             // half under it
+    auto& label = f.Box("Label", f.canvas, {20, 100, 160, 60}).AddComponent<TextLabel>();
+    label.text = "Hello";
+    label.size = 32;
+    label.color = {255, 255, 255};
+    // Under the mask's opaque image: one inside its rect, one reaching out of it.
+    f.ImageAt(f.canvas, {105, 305, 10, 10}, {255, 255, 0});
+    f.ImageAt(f.canvas, {140, 305, 20, 10}, {255, 0, 255});
+    auto& mask = f.Box("Mask", f.canvas, {100, 300, 50, 50});
+    mask.AddComponent<RectMask>();
+    f.ImageAt(mask, {-50, -50, 200, 200}, {0, 0, 255});
+    auto& top = f.MakeCanvas("Top", 5);
+    Image& panel = f.ImageAt(top, {0, 0, 200, 220}, {0, 0, 128});
+    f.ImageAt(top, {0, 0, 20, 20}, {255, 255, 255, 128}, &white);  // blended over the panel
+    f.Draw();
+    EXPECT_EQ(f.renderer.CallsLeftOut(), 3u);  // the red image, the label's line, the yellow image
+    EXPECT_EQ(f.At(30, 30), Color32(0, 0, 128));
+    EXPECT_EQ(f.At(100, 130), Color32(0, 0, 128));
+    EXPECT_EQ(f.At(120, 230), Color32(0, 255, 0));
+    EXPECT_EQ(f.At(120, 210), Color32(0, 0, 128));
+    EXPECT_EQ(f.At(110, 310), Color32(0, 0, 255));
+    EXPECT_EQ(f.At(148, 310), Color32(0, 0, 255));
+    EXPECT_EQ(f.At(155, 310), Color32(255, 0, 255));
+    const Color32 blended = f.At(10, 10);  // half white over the panel
+    EXPECT_NEAR(blended.r, 128, 2);
+    EXPECT_NEAR(blended.b, 191, 2);
+    EXPECT_EQ(f.At(100, 260), kBlack);
+
+    // Over the whole screen the panel covers the backdrop's clear and everything before it.
+    panel.GetSceneObject().GetComponent<RectLayout>()->sizeDelta = {200, 400};
+    f.Draw();
+    EXPECT_EQ(f.renderer.CallsLeftOut(), 7u);
+    EXPECT_EQ(f.CountRow(310, Color32(0, 0, 128)), 200);
+    EXPECT_EQ(f.At(10, 10), blended);
+    EXPECT_TRUE(f.world.Errors().empty());
+}
+
 TEST(SdlRendererTest, VideoPictureFillsTheScreenBehindTheCanvases) {
     DrawFixture f;
     VideoFrame picture = RgbaPicture(4, 8, 0);

@@ -376,6 +376,10 @@ async function main() {
     figures.chatIdleDrawnFps = +idle.drawnFps.toFixed(1);
     figures.chatIdleCpuShare = +idle.cpuShare.toFixed(3);
 
+    // Nothing plays at rest, so the page's audio output is suspended (BrowserLoop).
+    const restingAudio = await page.evaluate(() => Module.SDL2?.audioContext?.state ?? 'none');
+    figures.chatIdleAudio = restingAudio;
+    check(restingAudio === 'suspended', `chat at rest: the audio output is suspended (${restingAudio})`);
     check(idle.cpuShare <= 0.05, `chat at rest: ${(idle.cpuShare * 100).toFixed(1)} % of a core for all of Chromium ` +
       `(main thread ${(idle.mainShare * 100).toFixed(1)} %, ${idle.fps.toFixed(1)} frames run and ` +
       `${idle.drawnFps.toFixed(1)} drawn a second), at most 5 %`);

@@ -195,6 +195,9 @@ struct Layout {
     double Y(double ay) const { return (height - Strip()) / 2.0 - ay * Scale(); }
 };
 
+// What the window logs once it has presented its first picture.
+constexpr const char* kFirstFrame = "window: first frame drawn";
+
 // Xvfb with the player in a window on it: the player's log, the window and its size.
 class WindowSession {
   public:
@@ -232,27 +235,39 @@ class WindowSession {
             close(logFd);
             ASSERT_TRUE(player->Started());
             reader = std::make_unique<LogReader>(log);
-            WaitFor(
-                [&] {
-                    std::istringstream ids(
-                        Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
-                    return static_cast<bool>(ids >> window) || !player->Running();
-                },
-                20);
+            // The window is the one to find once its first frame is drawn: a renderer may replace the window
+            // it was given with one of its own (SDL's OpenGL renderer does), and the first one found may be
+            // gone by the time it is asked for its size or clicked.
+            if (WaitFor([&] { return reader->Seen(kFirstFrame) || !player->Running(); }, 30) &&
+                reader->Seen(kFirstFrame))
+                WaitFor([&] { return FindWindow(); }, 10);
         }
-        ASSERT_FALSE(window.empty()) << "no window came up\n" << reader->All();
-        std::istringstream geometry(
-            Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + window));
-        for (std::string line; std::getline(geometry, line);) {
-            if (line.starts_with("WIDTH="))
-                layout.width = std::stoi(line.substr(6));
-            if (line.starts_with("HEIGHT="))
-                layout.height = std::stoi(line.substr(7));
-        }
+        ASSERT_FALSE(window.empty()) << "no window came up and showed its size\n" << reader->All();
         EXPECT_EQ(layout.width, 450);
         EXPECT_EQ(layout.height, 800);
-        ASSERT_GT(layout.width, 0);
         x = std::make_unique<XDisplay>(display, window);
+    }
+
+    // The player's window and its size, when both can be read.
+    bool FindWindow() {
+        std::string id;
+        std::istringstream ids(Output("env DISPLAY=" + display + " xdotool search --name '^callsim$'"));
+        if (!(ids >> id))
+            return false;
+        Layout size;
+        std::istringstream geometry(
+            Output("env DISPLAY=" + display + " xdotool getwindowgeometry --shell " + id));
+        for (std::string line; std::getline(geometry, line);) {
+            if (line.starts_with("WIDTH="))
+                size.width = std::stoi(line.substr(6));
+            if (line.starts_with("HEIGHT="))
+                size.height = std::stoi(line.substr(7));
+        }
+        if (size.width <= 0 || size.height <= 0)
+            return false;
+        window = id;
+        layout = size;
+        return true;
     }
 
     // Clicks at a window point; true once `until` shows, closing the advertisement that opens first.
@@ -283,6 +298,21 @@ class WindowSession {
     std::unique_ptr<Picture> Shot(const fs::path& file) const {
         Output("env DISPLAY=" + display + " import -window " + window + " " + file.string());
         return std::make_unique<Picture>(file);
+    }
+
+    // Pictures of the window until one `shows` what is awaited or `seconds` pass; the last one taken. What
+    // the log tells has happened is drawn a frame or more later, and frames are slow on a busy machine.
+    std::unique_ptr<Picture> ShotShowing(const fs::path& file,
+                                         const std::function<bool(const Picture&)>& shows,
+                                         double seconds = 15) const {
+        std::unique_ptr<Picture> shot;
+        WaitFor(
+            [&] {
+                shot = Shot(file);
+                return shot->Loaded() && shows(*shot);
+            },
+            seconds);
+        return shot;
     }
 
     void Stop() {
@@ -408,15 +438,17 @@ TEST_P(WindowChatXvfbTest, ResetClearsTheChatAndBackLeavesIt) {
         ASSERT_TRUE(w.ClickThrough(point(name).first, point(name).second, until)) << name << "\n"
                                                                                   << reader.All();
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     w.x->Click(point("0").first, point("0").second);
     // The answer comes a second later.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
-    EXPECT_GT(w.Shot(dir / "answered.png")->Count(kAnswerBubble), 1000) << reader.All();
+    const auto answered =
+        w.ShotShowing(dir / "answered.png", [](const Picture& p) { return p.Count(kAnswerBubble) > 1000; });
+    EXPECT_GT(answered->Count(kAnswerBubble), 1000) << "no answer showed\n" << reader.All();
     w.x->Click(point("ResetBtn").first, point("ResetBtn").second);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const auto reset = w.Shot(dir / "reset.png");
-    EXPECT_EQ(reset->Count(kAnswerBubble), 0);
+    const auto cleared = [](const Picture& p) {
+        return p.Count(kAnswerBubble) == 0 && p.Count(kTopBar) > 1000;
+    };
+    const auto reset = w.ShotShowing(dir / "reset.png", cleared);
+    EXPECT_EQ(reset->Count(kAnswerBubble), 0) << "Reset left the answer\n" << reader.All();
     EXPECT_GT(reset->Count(kTopBar), 1000);
 
     // Back asks for the interstitial of leaving the chat; the menu follows once it closes.
@@ -424,9 +456,10 @@ TEST_P(WindowChatXvfbTest, ResetClearsTheChatAndBackLeavesIt) {
     ASSERT_TRUE(reader.Next("[Dummy] SendInterstitialAdCallEvent", 5)) << "Back was not reached\n"
                                                                        << reader.All();
     ASSERT_TRUE(w.AwaitPast("AdCloseEvent")) << reader.All();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // A few pixels of the backdrop video may share the colour.
-    EXPECT_LT(w.Shot(dir / "left.png")->Count(kTopBar), 200) << "the chat is still shown";
+    const auto left =
+        w.ShotShowing(dir / "left.png", [](const Picture& p) { return p.Count(kTopBar) < 200; });
+    EXPECT_LT(left->Count(kTopBar), 200) << "the chat is still shown\n" << reader.All();
     w.Stop();
     fs::remove_all(dir);
 }
@@ -478,20 +511,25 @@ TEST(WindowXvfbTest, ACallerTypedInTheSettingsRingsOverTheMenu) {
     click(w, "delay10Btn");
     click(w, "backBtn");
     ASSERT_TRUE(reader.Next("[Caller] incoming call from Sam Reyes", 20)) << reader.All();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const auto shot = w.Shot(dir / "ringing.png");
-    ASSERT_TRUE(shot->Loaded());
     // The photo's blue sky in the round avatar, and the round decline and accept buttons.
-    int sky = 0;
-    for (int y = 0; y < shot->Height() / 2; ++y) {
-        for (int x = 0; x < shot->Width(); ++x) {
-            const engine::Color32 c = shot->At(x, y);
-            sky += c.b > 150 && c.b > c.r + 80;
+    const auto sky = [](const Picture& p) {
+        int count = 0;
+        for (int y = 0; y < p.Height() / 2; ++y) {
+            for (int x = 0; x < p.Width(); ++x) {
+                const engine::Color32 c = p.At(x, y);
+                count += c.b > 150 && c.b > c.r + 80;
+            }
         }
-    }
-    EXPECT_GT(sky, 3000);
-    EXPECT_GT(shot->Count({255, 59, 48}), 1000);
-    EXPECT_GT(shot->Count({52, 199, 89}), 1000);
+        return count;
+    };
+    constexpr engine::Color32 kDecline{255, 59, 48}, kAccept{52, 199, 89};
+    const auto shot = w.ShotShowing(dir / "ringing.png", [&](const Picture& p) {
+        return sky(p) > 3000 && p.Count(kDecline) > 1000 && p.Count(kAccept) > 1000;
+    });
+    ASSERT_TRUE(shot->Loaded());
+    EXPECT_GT(sky(*shot), 3000) << "the caller's photo does not show";
+    EXPECT_GT(shot->Count(kDecline), 1000);
+    EXPECT_GT(shot->Count(kAccept), 1000);
     w.Stop();
     fs::remove_all(dir);
 }

@@ -250,6 +250,15 @@ void SdlMediaBackend::Tidy() {
         log_.Error(error);
 }
 
+void SdlMediaBackend::OnSoundsEnded() {
+    if (!queue_)
+        return;
+    queue_->Post([self = std::weak_ptr<SdlMediaBackend*>(self_)] {
+        if (const auto backend = self.lock())
+            (*backend)->Tidy();
+    });
+}
+
 void SdlMediaBackend::StartChunk(int sourceId, const AudioClip& clip, bool oneShot, float volume, bool loop,
                                  bool mute) {
     Mix_Chunk* chunk = ChunkFor(clip);
@@ -284,14 +293,16 @@ void SdlMediaBackend::StartLong(const Held& what, bool mute) {
         return;
     }
     if (!feeder_) {
-        feeder_ = std::make_unique<SoundFeeder>([this](const std::string& error) {
-            if (queue_) {
-                queue_->Post([&log = log_, error] { log.Error(error); });
-                return;
-            }
-            std::lock_guard lock(errorsMutex_);
-            errors_.push_back(error);
-        });
+        feeder_ = std::make_unique<SoundFeeder>(
+            [this](const std::string& error) {
+                if (queue_) {
+                    queue_->Post([&log = log_, error] { log.Error(error); });
+                    return;
+                }
+                std::lock_guard lock(errorsMutex_);
+                errors_.push_back(error);
+            },
+            [this] { OnSoundsEnded(); });
     }
     feeder_->Add(stream);
     owners_[static_cast<std::size_t>(channel)] =
@@ -427,6 +438,10 @@ int SdlMediaBackend::StreamingSounds() const {
 
 int SdlMediaBackend::FedSounds() const {
     return feeder_ ? static_cast<int>(feeder_->Count()) : 0;
+}
+
+int SdlMediaBackend::PlayingChannels() const {
+    return audioOpen_ ? Mix_Playing(-1) : 0;
 }
 
 void SdlMediaBackend::PlayVideo(int playerId, const VideoClip& clip, bool loop) {

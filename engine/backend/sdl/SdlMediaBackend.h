@@ -8,9 +8,11 @@
 // decodes and converts a block at a time, so a long sound costs a small buffer, not its whole length. A
 // long sound that is muted is not decoded at all: it waits as a note of when it started, and when unmuted
 // starts where it would be by then (and muting it again lets its stream go). A long sound that ends by itself
-// lets its decoder and buffers go on the feeder's thread as soon as the mixer has played it out; its channel
-// is given back at the next call, and a source's clip is kept as that note of when it started, so that a
-// loop turned on late starts it again where it would be. A damaged long sound ends with
+// lets its decoder and buffers go on the feeder's thread as soon as the mixer has played it out, and its
+// channel is halted then, as a short clip's channel stops when its clip ends: through the main-thread queue
+// in the next frame (without a queue, at the next call), so that no channel plays silence at rest. A
+// source's clip is kept as that note of when it started, so that a loop turned on late starts it again where
+// it would be. A damaged long sound ends with
 // one error line, posted to the main-thread queue when one is given, else logged on the next call.
 // Without an audio device audio is skipped (one warning line) and video still plays; a video that cannot be
 // opened is one error line and a black backdrop.
@@ -75,6 +77,8 @@ class SdlMediaBackend final : public MediaBackend {
     int StreamingSounds() const;
     // Long sounds the feeder still decodes or holds buffers for, for tests.
     int FedSounds() const;
+    // Mixer channels playing now, as the browser's loop counts them before it suspends the output, for tests.
+    int PlayingChannels() const;
 
   private:
     // The decoder whose picture CurrentVideoFrame gives.
@@ -128,9 +132,12 @@ class SdlMediaBackend final : public MediaBackend {
     void SetVolume(int channel, float volume, bool mute);
     void HaltChannel(int channel);
     void Halt(int sourceId, bool oneShotsToo);
-    // Main thread, at each call: channels whose streamed sound has ended are given back (a source's clip is
-    // kept as a note), and errors the feeder met are logged.
+    // Main thread, at each call and once the feeder has dropped a sound: channels whose streamed sound has
+    // ended are given back (a source's clip is kept as a note), and errors the feeder met are logged.
     void Tidy();
+    // The feeder's thread, once sounds it fed have played out: their channels are given back in the next
+    // frame.
+    void OnSoundsEnded();
     void UpdateHeld(int sourceId, const AudioSettings& settings);
     // Not looping, and past its length.
     static bool Over(const Held& held, std::uint64_t now);
@@ -145,6 +152,8 @@ class SdlMediaBackend final : public MediaBackend {
     // What a streamed channel's chunk holds: silence, which its effect overwrites.
     std::vector<std::uint8_t> silence_;
     Mix_Chunk* silentChunk_ = nullptr;
+    // Tasks posted to the queue reach the backend through it only while it lives.
+    std::shared_ptr<SdlMediaBackend*> self_ = std::make_shared<SdlMediaBackend*>(this);
     std::unique_ptr<SoundFeeder> feeder_;
     std::mutex errorsMutex_;
     std::vector<std::string> errors_;

@@ -12,7 +12,8 @@ namespace {
 constexpr auto kTopUpEvery = std::chrono::milliseconds(50);
 }  // namespace
 
-SoundFeeder::SoundFeeder(Report report) : report_(std::move(report)), thread_([this] { Run(); }) {}
+SoundFeeder::SoundFeeder(Report report, Ended ended)
+    : report_(std::move(report)), ended_(std::move(ended)), thread_([this] { Run(); }) {}
 
 SoundFeeder::~SoundFeeder() {
     {
@@ -63,6 +64,8 @@ void SoundFeeder::Run() {
             }
         }
         batch.clear();
+        if (!spent.empty() && ended_)
+            ended_();
         lock.lock();
         std::erase_if(sounds_, [&spent](const auto& s) {
             return std::find(spent.begin(), spent.end(), s.get()) != spent.end();

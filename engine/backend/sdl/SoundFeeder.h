@@ -4,8 +4,9 @@
 // any plays (a ring holds about three quarters of a second, so a top-up is never more than a fifteenth of
 // it), and sleeps while none does. A sound that has
 // ended by itself (played out, failed or cut) is dropped once the mixer has let go of it, so an ended sound
-// neither keeps its buffers nor keeps the thread waking. A sound's first failure is handed to `report`, on
-// the feeder's thread.
+// neither keeps its buffers nor keeps the thread waking, and `ended` is told, on the feeder's thread, so the
+// owner can give its mixer channel back. A sound's first failure is handed to `report`, on the feeder's
+// thread.
 // Main thread: Add, Remove, Count. A removed sound may still be filled once more: the feeder holds it until
 // then.
 
@@ -24,8 +25,9 @@ class SdlSoundStream;
 class SoundFeeder {
   public:
     using Report = std::function<void(const std::string& error)>;
+    using Ended = std::function<void()>;
 
-    explicit SoundFeeder(Report report);
+    explicit SoundFeeder(Report report, Ended ended = {});
     ~SoundFeeder();
     SoundFeeder(const SoundFeeder&) = delete;
     SoundFeeder& operator=(const SoundFeeder&) = delete;
@@ -39,6 +41,7 @@ class SoundFeeder {
     void Run();
 
     Report report_;
+    Ended ended_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::vector<std::shared_ptr<SdlSoundStream>> sounds_;

@@ -64,6 +64,12 @@ int LoudestSample(const std::string& tag, F&& play, int ms = 250, double fromSec
     return loudest;
 }
 
+// Runs what the backend posted to the main thread, as the next frame would.
+void RunPosted(MainThreadQueue& queue) {
+    for (const auto& task : queue.Take())
+        task();
+}
+
 std::unique_ptr<AudioClip> Beep() {
     return AudioClip::FromFile(MediaDir() / "beep.wav");
 }
@@ -233,7 +239,8 @@ TEST(SdlMediaBackendTest, ADamagedLongSoundEndsWithOneErrorLine) {
         backend.UpdateAudio(1, {0.5f, false, false});
         EXPECT_EQ(backend.StreamingSounds(), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(queue.Empty()) << "said once";
+        RunPosted(queue);
+        EXPECT_EQ(captured.lines.size(), 1u) << "said once";
     }
     BackendSlot<MediaCodecs>::Install(installed);
 }
@@ -259,19 +266,24 @@ TEST(SdlMediaBackendTest, AStreamedSoundThatEndsLeavesTheFeederAndCanStillLoopOr
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
     {
         Log log;
-        SdlMediaBackend backend(log);
+        MainThreadQueue queue;
+        SdlMediaBackend backend(log, &queue);
         ASSERT_TRUE(backend.HasAudio());
         // Just long enough to be streamed.
         const AudioClip tone("tone", 1, 22050, std::vector<float>(22050 * 3, 0.5f));
         const auto start = std::chrono::steady_clock::now();
         backend.PlayAudio(1, tone, {1, false, false});
         EXPECT_EQ(backend.FedSounds(), 1);
-        // With no further call: the feeder drops it by itself once it has been heard to the end.
+        // With no further call: the feeder drops it by itself once it has been heard to the end, and the next
+        // frame gives its channel back, so nothing counts as playing at rest.
         while (backend.FedSounds() > 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(6))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const auto ended = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(backend.FedSounds(), 0);
         EXPECT_GE(ended, std::chrono::milliseconds(2950)) << "dropped before it was heard out";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        RunPosted(queue);
+        EXPECT_EQ(backend.PlayingChannels(), 0);
         EXPECT_LT(LoudestFor(file, 300), 50) << "silence once over";
 
         // A loop turned on late (the source's clock may still count the clip as playing) starts it again.
@@ -282,17 +294,49 @@ TEST(SdlMediaBackendTest, AStreamedSoundThatEndsLeavesTheFeederAndCanStillLoopOr
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         EXPECT_LT(LoudestFor(file, 300), 50);
         EXPECT_EQ(backend.FedSounds(), 0);
+        EXPECT_EQ(backend.PlayingChannels(), 0);
 
         const auto again = std::chrono::steady_clock::now();
         backend.PlayAudio(1, tone, {1, false, false});
         EXPECT_GT(LoudestFor(file, 400), 15000) << "played again";
-        // Turned on in its last moments, once its end is already queued: it goes on past its end.
+        // Turned on in its last moments, once its end is already queued: it goes on past its end, frames and
+        // all.
         std::this_thread::sleep_until(again + std::chrono::milliseconds(2700));
         backend.UpdateAudio(1, {1, true, false});
         std::this_thread::sleep_until(again + std::chrono::milliseconds(3200));
+        RunPosted(queue);
         EXPECT_GT(LoudestFor(file, 400), 15000) << "looping on from the end of the pass";
+        RunPosted(queue);
+        EXPECT_EQ(backend.PlayingChannels(), 1) << "the loop still plays";
     }
     std::filesystem::remove_all(dir);
+}
+
+// What the browser's loop counts before it suspends its output at rest.
+TEST(SdlMediaBackendTest, AChannelStopsCountingOnceItsSoundEndsWhetherHeldInMemoryOrStreamed) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    Log log;
+    MainThreadQueue queue;
+    SdlMediaBackend backend(log, &queue);
+    ASSERT_TRUE(backend.HasAudio());
+    const auto beep = Beep();  // 0.5 s, in memory
+    const AudioClip tone("tone", 1, 22050, std::vector<float>(22050 * 3, 0.5f));
+    backend.PlayAudio(1, *beep, {1, false, false});
+    backend.PlayAudio(2, tone, {1, false, false});
+    backend.PlayOneShot(3, tone, 1, false);
+    EXPECT_EQ(backend.PlayingChannels(), 3);
+    // Frames go on meanwhile, as at rest, and nothing else reaches the backend.
+    const auto frames = [&](int ms) {
+        for (int at = 0; at < ms; at += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            RunPosted(queue);
+        }
+    };
+    frames(900);
+    EXPECT_EQ(backend.PlayingChannels(), 2) << "the clip in memory ended by itself";
+    frames(2600);
+    EXPECT_EQ(backend.PlayingChannels(), 0) << "the streamed clip and one-shot ended too";
+    EXPECT_EQ(backend.FedSounds(), 0);
 }
 
 TEST(SdlMediaBackendTest, WithoutASoundDeviceAudioIsSkippedWithOneWarning) {

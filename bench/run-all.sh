@@ -43,13 +43,14 @@ mkdir -p "$results"
 if ! usable_tree "$build"; then
     cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCALLSIM_BENCH=ON -DCALLSIM_TESTS=OFF >/dev/null
 fi
-targets=(callsim callsim_resources)
+benchmarks=()
 for src in "$repo"/bench/bench_*.cpp "$repo"/bench/baseline/bench_*.cpp; do
-    targets+=("$(basename "$src" .cpp)")
+    benchmarks+=("$(basename "$src" .cpp)")
 done
 started=$(date +%s)
-cmake --build "$build" -j"${BENCH_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
-echo "== build: $build, $(($(date +%s) - started)) s for ${#targets[@]} targets"
+# One target that brings every benchmark and the player (bench/CMakeLists.txt).
+cmake --build "$build" -j"${BENCH_JOBS:-$(nproc)}" --target callsim_benchmarks >/dev/null
+echo "== build: $build, $(($(date +%s) - started)) s for the ${#benchmarks[@]} benchmarks and the player"
 
 if ! command -v ffmpeg >/dev/null; then
     echo "ffmpeg is missing; installing Debian's package for the decoding comparison"
@@ -80,7 +81,7 @@ run() {
 timings=()
 run_started=$(date +%s)
 
-for target in "${targets[@]:2}"; do
+for target in "${benchmarks[@]}"; do
     exe="$build/bench/$target"
     name="$target"
     case "$name" in

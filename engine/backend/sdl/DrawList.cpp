@@ -66,9 +66,10 @@ void DrawList::Clear(Color32 colour) {
     calls_.push_back(call);
 }
 
-void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+DrawList::Call DrawList::Textured(Kind kind, SDL_Texture* texture, const SDL_Rect* src,
+                                  const SDL_FRect& dst) {
     Call call;
-    call.kind = Kind::Copy;
+    call.kind = kind;
     call.texture = texture;
     if (src)
         call.src = *src;
@@ -76,6 +77,11 @@ void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
     SDL_GetTextureBlendMode(texture, &call.blend);
     SDL_GetTextureColorMod(texture, &call.colour.r, &call.colour.g, &call.colour.b);
     SDL_GetTextureAlphaMod(texture, &call.colour.a);
+    return call;
+}
+
+void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst) {
+    Call call = Textured(Kind::Copy, texture, src, dst);
     call.touches = Truncated(dst, 0);
     // Unscaled: the source's size (cut to the texture) is the size written, every pixel of it.
     int w = 0, h = 0;
@@ -87,16 +93,8 @@ void DrawList::Copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& 
 }
 
 void DrawList::CopyTurned(SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst, double degrees) {
-    Call call;
-    call.kind = Kind::CopyTurned;
-    call.texture = texture;
-    if (src)
-        call.src = *src;
-    call.dst = dst;
+    Call call = Textured(Kind::CopyTurned, texture, src, dst);
     call.degrees = degrees;
-    SDL_GetTextureBlendMode(texture, &call.blend);
-    SDL_GetTextureColorMod(texture, &call.colour.r, &call.colour.g, &call.colour.b);
-    SDL_GetTextureAlphaMod(texture, &call.colour.a);
     constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
     const double turn = degrees * kRadiansPerDegree;
     const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
@@ -173,8 +171,7 @@ void DrawList::Run() {
             continue;
         const Call& call = calls_[i];
         const bool sameClip = clipSet && clip.has_value() == call.clip.has_value() &&
-                              (!clip || (clip->x == call.clip->x && clip->y == call.clip->y &&
-                                         clip->w == call.clip->w && clip->h == call.clip->h));
+                              (!clip || SDL_RectEquals(&*clip, &*call.clip));
         if (!sameClip && call.kind != Kind::Clear) {
             SDL_RenderSetClipRect(target_, call.clip ? &*call.clip : nullptr);
             clip = call.clip;

@@ -63,6 +63,8 @@ class DrawList {
         bool opaque = false;
     };
 
+    // A copy of `texture` with its blend mode and modulation as they are now.
+    static Call Textured(Kind kind, SDL_Texture* texture, const SDL_Rect* src, const SDL_FRect& dst);
     void Add(Call call);
     void LeaveOutCovered();
     void Make(const Call& call);

@@ -521,12 +521,7 @@ void SdlRenderer::ScaleVideoRows(const VideoFrame& picture, int height,
                                  std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides) {
     const int width = picture.width, chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     const int sourceChromaHeight = (picture.height + 1) / 2;
-    const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const std::size_t chroma = static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
-    scaledVideo_.resize(luma + 2 * chroma);
-    std::uint8_t* y = scaledVideo_.data();
-    std::uint8_t* u = y + luma;
-    std::uint8_t* v = u + chroma;
+    const auto [y, u, v] = ScaledPlanes(width, height);
     libyuv::ScalePlane(picture.planes[0], picture.strides[0], width, picture.height, y, width, width, height,
                        libyuv::kFilterBilinear);
     libyuv::ScalePlane(picture.planes[1], picture.strides[1], chromaWidth, sourceChromaHeight, u, chromaWidth,
@@ -537,15 +532,19 @@ void SdlRenderer::ScaleVideoRows(const VideoFrame& picture, int height,
     strides = {width, chromaWidth, chromaWidth};
 }
 
-bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,
-                             std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides) {
+std::array<std::uint8_t*, 3> SdlRenderer::ScaledPlanes(int width, int height) {
     const int chromaWidth = (width + 1) / 2, chromaHeight = (height + 1) / 2;
     const std::size_t luma = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const std::size_t chroma = static_cast<std::size_t>(chromaWidth) * static_cast<std::size_t>(chromaHeight);
     scaledVideo_.resize(luma + 2 * chroma);
     std::uint8_t* y = scaledVideo_.data();
-    std::uint8_t* u = y + luma;
-    std::uint8_t* v = u + chroma;
+    return {y, y + luma, y + luma + chroma};
+}
+
+bool SdlRenderer::ScaleVideo(const VideoFrame& picture, int width, int height,
+                             std::array<const std::uint8_t*, 3>& planes, std::array<int, 3>& strides) {
+    const int chromaWidth = (width + 1) / 2;
+    const auto [y, u, v] = ScaledPlanes(width, height);
     if (libyuv::I420Scale(picture.planes[0], picture.strides[0], picture.planes[1], picture.strides[1],
                           picture.planes[2], picture.strides[2], picture.width, picture.height, y, width, u,
                           chromaWidth, v, chromaWidth, width, height, libyuv::kFilterBilinear) != 0)

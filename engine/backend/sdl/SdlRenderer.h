@@ -166,6 +166,8 @@ class SdlRenderer {
     // and `strides` then describe.
     void ScaleVideoRows(const VideoFrame& picture, int height, std::array<const std::uint8_t*, 3>& planes,
                         std::array<int, 3>& strides);
+    // scaledVideo_ made room for 4:2:0 planes of `width` x `height`: where Y, U and V go.
+    std::array<std::uint8_t*, 3> ScaledPlanes(int width, int height);
     // YUV planes of `width` x `height` converted to RGBA on the CPU and uploaded into the video texture.
     bool ConvertVideo(VideoFrame::YuvColors colors, const std::array<const std::uint8_t*, 3>& planes,
                       const std::array<int, 3>& strides, int width, int height);
